@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/Operator.h"
+
+#include <QString>
+
+#include <cstdio>
+
+namespace kaven {
+
+// The operator of the headless tool: boxes go to standard error as
+// "Title: text", status texts to standard output as they are set, and every
+// question is answered no. It remembers whether an error was reported.
+class CliOperator final : public Operator {
+public:
+    void ShowMessage(MessageIcon icon, const QString& title, const QString& text) override;
+    bool AskYesNo(MessageIcon icon, const QString& title, const QString& text,
+                  bool defaultYes) override;
+    void SetStatusText(const QString& text) override;
+    void SetBusy(bool) override {}
+    void SetCaption(const QString&) override {}
+    void ShowConnected(bool) override {}
+    void ShowLinkPicture(bool) override {}
+    void ShowTransferProgress(int, int) override {}
+    void CloseSplash() override {}
+
+    bool ErrorReported() const { return errorReported_; }
+
+private:
+    bool errorReported_ = false;
+};
+
+}  // namespace kaven

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace kaven {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+
+// The only way the program's logic speaks to the person at the instrument:
+// boxes, questions, the status line of the main window and its link
+// indicators. The program shows real dialogs; tests script the answers; the
+// headless tool prints.
+class Operator {
+public:
+    virtual ~Operator() = default;
+
+    // A modal box with one "OK" button.
+    virtual void ShowMessage(MessageIcon icon, const QString& title, const QString& text) = 0;
+    // A modal yes/no question; true for yes.
+    virtual bool AskYesNo(MessageIcon icon, const QString& title, const QString& text,
+                          bool defaultYes) = 0;
+
+    // The message panel of the main window's status bar.
+    virtual void SetStatusText(const QString& text) = 0;
+    // The hourglass pointer while long work runs.
+    virtual void SetBusy(bool busy) = 0;
+    // The main window's caption.
+    virtual void SetCaption(const QString& caption) = 0;
+    // The link-up (true) or link-down (false) indicator of the status bar,
+    // together with the matching link picture of the toolbar.
+    virtual void ShowConnected(bool connected) = 0;
+    // The link picture of the toolbar alone: connected while a frame is
+    // written and its reply awaited.
+    virtual void ShowLinkPicture(bool connected) = 0;
+    // The transfer progress bar laid over the message panel: `done` of `total`
+    // bytes; a negative `done` hides it.
+    virtual void ShowTransferProgress(int done, int total) = 0;
+    // Closes the splash window if it is still open.
+    virtual void CloseSplash() = 0;
+};
+
+}  // namespace kaven

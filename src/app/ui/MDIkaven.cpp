@@ -1,0 +1,299 @@
+#include "app/ui/MDIkaven.h"
+
+#include "app/Program.h"
+#include "app/Quit.h"
+#include "app/ui/LinkPictures.h"
+#include "base/FileIo.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kIndicatorTwips = 794;
+
+// A track window stays for the whole run: the operator may minimise it but
+// not close it.
+class TrackSubWindow final : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+}  // namespace
+
+MDIkaven::MDIkaven(Program& program, std::function<void()> endProcess)
+    : program_(program), endProcess_(std::move(endProcess)) {
+    setObjectName(u"MDIkaven"_s);
+    setWindowTitle(u"KAVEN"_s);
+    area_ = new QMdiArea(this);
+    area_->setObjectName(u"MDIClient"_s);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(area_);
+    menuBar()->setObjectName(u"MenuBar"_s);
+    BuildToolbar();
+    BuildStatusBar();
+    track1_ = AddTrackWindow(1);
+    track2_ = AddTrackWindow(2);
+    resize(1024, 720);
+    setWindowState(Qt::WindowMinimized);
+}
+
+int MDIkaven::ToTwips(int pixels) const {
+    const double dpi = screen() != nullptr ? screen()->logicalDotsPerInch() : 96.0;
+    return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi));
+}
+
+int MDIkaven::ToPixels(int twips) const {
+    const double dpi = screen() != nullptr ? screen()->logicalDotsPerInch() : 96.0;
+    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+}
+
+void MDIkaven::BuildToolbar() {
+    toolbar_ = addToolBar(u"Toolbar1"_s);
+    toolbar_->setObjectName(u"Toolbar1"_s);
+    toolbar_->setMovable(false);
+    toolbar_->setIconSize(QSize(24, 24));
+    auto* spacer = new QWidget(toolbar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    spacer->setObjectName(u"ToolbarSpacer"_s);
+    toolbar_->addWidget(spacer);
+
+    auto* frame = new QFrame(toolbar_);
+    frame->setObjectName(u"Frame1"_s);
+    frame->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(4, 0, 6, 0);
+    const int side = ToPixels(255);
+    imgConnected_ = new QLabel(frame);
+    imgConnected_->setObjectName(u"imgConnected"_s);
+    imgConnected_->setPixmap(ConnectedPicture(side));
+    imgNotConnected_ = new QLabel(frame);
+    imgNotConnected_->setObjectName(u"imgNotConnected"_s);
+    imgNotConnected_->setPixmap(NotConnectedPicture(side));
+    for (QLabel* picture : {imgConnected_, imgNotConnected_}) {
+        picture->setToolTip(u"Toggles Port"_s);
+        picture->setFixedSize(side, ToPixels(240));
+        layout->addWidget(picture);
+    }
+    toolbar_->addWidget(frame);
+    ShowLinkPicture(false);
+}
+
+void MDIkaven::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(u"StatusBar1"_s);
+    bar->setSizeGripEnabled(true);
+    message_ = new QLabel(u"Stav LUXA"_s, bar);
+    message_->setObjectName(u"Panel1"_s);
+    message_->setMinimumWidth(120);
+    bar->addWidget(message_, 1);
+    clock_ = new QLabel(bar);
+    clock_->setObjectName(u"Panel2"_s);
+    date_ = new QLabel(bar);
+    date_->setObjectName(u"Panel3"_s);
+    for (QLabel* panel : {clock_, date_}) {
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setMinimumWidth(70);
+        bar->addPermanentWidget(panel);
+    }
+    const int width = ToPixels(kIndicatorTwips);
+    linkDown_ = new QLabel(bar);
+    linkDown_->setObjectName(u"Panel4"_s);
+    linkDown_->setPixmap(NotConnectedPicture(16));
+    linkDown_->setToolTip(u"Spojení s MCA není"_s);
+    linkUp_ = new QLabel(bar);
+    linkUp_->setObjectName(u"Panel5"_s);
+    linkUp_->setPixmap(ConnectedPicture(16));
+    linkUp_->setToolTip(u"Spojení s MCA navázáno"_s);
+    for (QLabel* panel : {linkDown_, linkUp_}) {
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFixedWidth(width);
+        bar->addPermanentWidget(panel);
+    }
+    linkUp_->hide();
+
+    transfer_ = new QProgressBar(bar);
+    transfer_->setObjectName(u"prenos_dat"_s);
+    transfer_->setTextVisible(false);
+    transfer_->hide();
+
+    auto* tick = new QTimer(this);
+    connect(tick, &QTimer::timeout, this, &MDIkaven::RefreshClock);
+    tick->start(1000);
+    RefreshClock();
+}
+
+void MDIkaven::RefreshClock() {
+    const QDateTime now = QDateTime::currentDateTime();
+    clock_->setText(QLocale().toString(now.time(), u"HH:mm"_s));
+    date_->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+}
+
+QMdiSubWindow* MDIkaven::AddTrackWindow(int track) {
+    auto* window = new TrackSubWindow;
+    window->setObjectName(track == 1 ? u"trasa01"_s : u"trasa02"_s);
+    window->setWindowTitle(track == 1 ? u"TRASA 1"_s : u"TRASA 2"_s);
+    window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowMinMaxButtonsHint);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    window->setWidget(content);
+    area_->addSubWindow(window);
+    return window;
+}
+
+QMdiSubWindow* MDIkaven::TrackWindow(int track) const { return track == 1 ? track1_ : track2_; }
+
+void MDIkaven::ArrangeTrackWindows() {
+    track2_->show();
+    track1_->show();
+    area_->setActiveSubWindow(track1_);
+    track1_->widget()->setFocus();
+    TileHorizontally();
+}
+
+void MDIkaven::TileHorizontally() {
+    // One window above the other, each as wide as the frame, the active first.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::StackingOrder)) {
+        if (w->isVisible() && !w->isMinimized()) {
+            windows.prepend(w);
+        }
+    }
+    if (windows.isEmpty()) {
+        return;
+    }
+    const QRect space = area_->viewport()->rect();
+    const int height = space.height() / static_cast<int>(windows.size());
+    int top = 0;
+    for (QMdiSubWindow* w : windows) {
+        w->showNormal();
+        w->setGeometry(0, top, space.width(), height);
+        top += height;
+    }
+}
+
+void MDIkaven::SetStatusText(const QString& text) { message_->setText(text); }
+
+QString MDIkaven::StatusText() const { return message_->text(); }
+
+void MDIkaven::ShowConnected(bool connected) {
+    linkUp_->setVisible(connected);
+    linkDown_->setVisible(!connected);
+    ShowLinkPicture(connected);
+}
+
+void MDIkaven::ShowLinkPicture(bool connected) {
+    imgConnected_->setVisible(connected);
+    imgNotConnected_->setVisible(!connected);
+}
+
+bool MDIkaven::LinkPictureConnected() const { return !imgConnected_->isHidden(); }
+
+bool MDIkaven::LinkUpShown() const { return !linkUp_->isHidden(); }
+
+void MDIkaven::ShowTransferProgress(int done, int total) {
+    if (done < 0 || total <= 0) {
+        transfer_->hide();
+        return;
+    }
+    transfer_->setGeometry(message_->geometry());
+    transfer_->setRange(0, total);
+    transfer_->setValue(std::min(done, total));
+    transfer_->show();
+    transfer_->raise();
+}
+
+void MDIkaven::ConfirmQuit() {
+    if (!AskToQuit(program_)) {
+        return;
+    }
+    SavePlacement();
+    endProcess_();
+}
+
+void MDIkaven::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    ConfirmQuit();
+}
+
+void MDIkaven::LoadPlacement() {
+    const FileContent content =
+        ReadWholeFile(program_.HomeFile(QString::fromLatin1(kPlacementFileName)), 64 * 1024);
+    if (content.ok) {
+        ApplyPlacement(ParsePlacement(content.bytes));
+    }
+}
+
+void MDIkaven::ApplyPlacement(const Placement& placement) {
+    if (placement.windowState) {
+        switch (*placement.windowState) {
+            case 0:
+                setWindowState(Qt::WindowNoState);
+                break;
+            case 1:
+                setWindowState(Qt::WindowMinimized);
+                break;
+            case 2:
+                setWindowState(Qt::WindowMaximized);
+                break;
+            default:
+                break;
+        }
+    }
+    // Edges and sizes only move a normal window.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+        return;
+    }
+    if (placement.top) {
+        move(x(), ToPixels(*placement.top));
+    }
+    if (placement.left) {
+        move(ToPixels(*placement.left), y());
+    }
+    if (placement.width && *placement.width > 0) {
+        resize(ToPixels(*placement.width), height());
+    }
+    if (placement.height && *placement.height > 0) {
+        resize(width(), ToPixels(*placement.height));
+    }
+}
+
+void MDIkaven::SavePlacement() {
+    int state = 0;
+    if (isMinimized()) {
+        state = 1;
+    } else if (isMaximized()) {
+        state = 2;
+    }
+    const QByteArray bytes = FormatPlacement(state, ToTwips(y()), ToTwips(x()), ToTwips(width()),
+                                             ToTwips(height()));
+    // A placement that cannot be written is of no consequence.
+    static_cast<void>(WriteFileAtomically(program_.HomeFile(QString::fromLatin1(kPlacementFileName)), bytes));
+}
+
+}  // namespace kaven

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/Placement.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QProgressBar;
+class QToolBar;
+
+namespace kaven {
+
+struct Program;
+
+// The main window: a multiple-document frame holding the two track windows,
+// with the toolbar and its link pictures, the five-panel status bar and the
+// transfer progress bar. It lives for the whole run and disappears only
+// through the quit question.
+class MDIkaven : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `endProcess` ends the program at once once the quit question was answered yes.
+    MDIkaven(Program& program, std::function<void()> endProcess);
+
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+    void ShowConnected(bool connected);
+    void ShowLinkPicture(bool connected);
+    bool LinkPictureConnected() const;
+    bool LinkUpShown() const;
+    void ShowTransferProgress(int done, int total);
+
+    QMdiArea* Area() const { return area_; }
+    QToolBar* Toolbar() const { return toolbar_; }
+    QMdiSubWindow* TrackWindow(int track) const;
+
+    // Shows track 2, then track 1 with the focus, and tiles them one above the other.
+    void ArrangeTrackWindows();
+    void TileHorizontally();
+
+    // Asks whether to end; on yes saves the settings and the placement and ends.
+    void ConfirmQuit();
+
+    void LoadPlacement();
+    void SavePlacement();
+    // The placement applied to this window: state 2 maximises, 1 minimises and
+    // 0 restores the stored edges and size; a missing or invalid value leaves
+    // the window as it is.
+    void ApplyPlacement(const Placement& placement);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildStatusBar();
+    void BuildToolbar();
+    QMdiSubWindow* AddTrackWindow(int track);
+    void RefreshClock();
+    int ToTwips(int pixels) const;
+    int ToPixels(int twips) const;
+
+    Program& program_;
+    std::function<void()> endProcess_;
+    QMdiArea* area_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QLabel* message_ = nullptr;
+    QLabel* clock_ = nullptr;
+    QLabel* date_ = nullptr;
+    QLabel* linkDown_ = nullptr;
+    QLabel* linkUp_ = nullptr;
+    QLabel* imgConnected_ = nullptr;
+    QLabel* imgNotConnected_ = nullptr;
+    QProgressBar* transfer_ = nullptr;
+    QMdiSubWindow* track1_ = nullptr;
+    QMdiSubWindow* track2_ = nullptr;
+};
+
+}  // namespace kaven

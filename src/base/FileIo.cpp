@@ -1,0 +1,80 @@
+#include "base/FileIo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+
+FileContent ReadWholeFile(const QString& path, qint64 limit) {
+    FileContent content;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        content.error = file.errorString();
+        return content;
+    }
+    if (file.size() > limit) {
+        content.error = u"File too large"_s;
+        return content;
+    }
+    content.bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        content.error = file.errorString();
+        return content;
+    }
+    content.ok = true;
+    return content;
+}
+
+std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                              QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (info.exists() && (!info.isWritable() || (info.permissions() & anyWrite) == 0)) {
+        return u"File is read-only"_s;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+QList<QByteArray> SplitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) {
+            end = bytes.size();
+        }
+        QByteArray line = bytes.mid(start, end - start);
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        lines.append(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+QByteArray JoinCrLf(const QList<QByteArray>& lines) {
+    QByteArray bytes;
+    for (const QByteArray& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+}  // namespace kaven
