@@ -30,8 +30,10 @@ FileContent ReadWholeFile(const QString& path, qint64 limit) {
 
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                              QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    // The permission bits, not access(): the administrator may write anything,
+    // yet a file that nobody may write is meant to stay as it is.
+    constexpr auto anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (info.exists() && (!info.isWritable() || (info.permissions() & anyWrite) == 0)) {
         return u"File is read-only"_s;
     }
