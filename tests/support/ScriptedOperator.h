@@ -27,7 +27,7 @@ public:
     bool AskYesNo(MessageIcon icon, const QString& title, const QString& text,
                   bool defaultYes) override;
     void SetStatusText(const QString& text) override { statusTexts.append(text); }
-    void SetBusy(bool busy) override { this->busy = busy; }
+    void SetBusy(bool on) override { busy = on; }
     void SetCaption(const QString& text) override { caption = text; }
     void ShowConnected(bool connected) override;
     void ShowLinkPicture(bool connected) override { linkPicture = connected; }

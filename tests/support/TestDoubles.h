@@ -13,7 +13,7 @@ public:
     explicit RecordingSound(int devices = 0) : devices_(devices) {}
     int DeviceCount() const override { return devices_; }
     void Play(const QString& path, bool wait) override {
-        played.append(path + (wait ? u" (wait)" : u""));
+        played.append(wait ? path + QStringLiteral(" (wait)") : path);
     }
     QStringList played;
 

@@ -1,0 +1,148 @@
+#include "app/ui/MDIkaven.h"
+
+#include "TestProgram.h"
+#include "app/Placement.h"
+#include "base/FileIo.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+namespace {
+
+class MainFrame : public testing::Test {
+protected:
+    TestProgram p;
+    int ends = 0;
+    MDIkaven window{*p, [this] { ++ends; }};
+
+    QLabel* Panel(int n) { return window.findChild<QLabel*>(u"Panel"_s + QString::number(n)); }
+    bool Shown(const char* name) {
+        auto* w = window.findChild<QWidget*>(QString::fromLatin1(name));
+        return w != nullptr && !w->isHidden();
+    }
+};
+
+TEST_F(MainFrame, StartsAsTheSpecifiedFrame) {
+    EXPECT_EQ(window.objectName(), u"MDIkaven"_s);
+    EXPECT_EQ(window.windowTitle(), u"KAVEN"_s);
+    EXPECT_TRUE(window.windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(window.statusBar()->objectName(), u"StatusBar1"_s);
+    EXPECT_EQ(Panel(1)->text(), u"Stav LUXA"_s);
+    EXPECT_FALSE(Panel(2)->text().isEmpty());
+    EXPECT_FALSE(Panel(3)->text().isEmpty());
+    EXPECT_TRUE(Shown("Panel4"));
+    EXPECT_FALSE(Shown("Panel5"));
+    EXPECT_TRUE(Shown("imgNotConnected"));
+    EXPECT_FALSE(Shown("imgConnected"));
+    EXPECT_EQ(window.findChild<QLabel*>(u"imgConnected"_s)->toolTip(), u"Toggles Port"_s);
+    EXPECT_FALSE(Shown("prenos_dat"));
+    EXPECT_EQ(window.TrackWindow(1)->objectName(), u"trasa01"_s);
+    EXPECT_EQ(window.TrackWindow(1)->windowTitle(), u"TRASA 1"_s);
+    EXPECT_EQ(window.TrackWindow(2)->objectName(), u"trasa02"_s);
+    EXPECT_EQ(window.TrackWindow(2)->windowTitle(), u"TRASA 2"_s);
+}
+
+TEST_F(MainFrame, LinkIndicatorsAndPictures) {
+    window.ShowConnected(true);
+    EXPECT_TRUE(Shown("Panel5"));
+    EXPECT_FALSE(Shown("Panel4"));
+    EXPECT_TRUE(window.LinkPictureConnected());
+    window.ShowLinkPicture(false);  // the picture alone
+    EXPECT_FALSE(window.LinkPictureConnected());
+    EXPECT_TRUE(window.LinkUpShown());
+    window.ShowConnected(false);
+    EXPECT_TRUE(Shown("Panel4"));
+    EXPECT_FALSE(Shown("Panel5"));
+}
+
+TEST_F(MainFrame, TransferProgressLiesOverTheMessagePanel) {
+    window.setWindowState(Qt::WindowNoState);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.ShowTransferProgress(500, 1027);
+    auto* bar = window.findChild<QProgressBar*>(u"prenos_dat"_s);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 500);
+    EXPECT_EQ(bar->geometry(), Panel(1)->geometry());
+    window.ShowTransferProgress(-1, 0);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(MainFrame, TrackWindowsTileOneAboveTheOtherTrackOneFirst) {
+    window.setWindowState(Qt::WindowNoState);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.ArrangeTrackWindows();
+    const QRect one = window.TrackWindow(1)->geometry();
+    const QRect two = window.TrackWindow(2)->geometry();
+    EXPECT_EQ(window.Area()->activeSubWindow(), window.TrackWindow(1));
+    EXPECT_EQ(one.top(), 0);
+    EXPECT_EQ(two.top(), one.bottom() + 1);
+    EXPECT_EQ(one.width(), window.Area()->viewport()->width());
+    EXPECT_EQ(two.width(), one.width());
+    window.TrackWindow(1)->close();  // refused: track windows stay
+    EXPECT_TRUE(window.TrackWindow(1)->isVisible());
+}
+
+TEST_F(MainFrame, PlacementRoundTripsForANormalWindow) {
+    window.ApplyPlacement(ParsePlacement(FormatPlacement(0, 1500, 3000, 12000, 9000)));
+    EXPECT_EQ(window.windowState(), Qt::WindowNoState);
+    EXPECT_EQ(window.y(), 100);
+    EXPECT_EQ(window.x(), 200);
+    EXPECT_EQ(window.width(), 800);
+    EXPECT_EQ(window.height(), 600);
+    window.SavePlacement();
+    const Placement saved = ParsePlacement(ReadWholeFile(p.File(u"MDI_KAVEN.INI"_s)).bytes);
+    EXPECT_EQ(saved.windowState, 0);
+    EXPECT_EQ(saved.top, 1500);
+    EXPECT_EQ(saved.left, 3000);
+    EXPECT_EQ(saved.width, 12000);
+    EXPECT_EQ(saved.height, 9000);
+}
+
+TEST_F(MainFrame, MaximisedPlacementIgnoresEdgesAndBadStatesChangeNothing) {
+    const QSize before = window.size();
+    window.ApplyPlacement(ParsePlacement(FormatPlacement(2, 1500, 3000, 1200, 900)));
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(window.size(), before);
+
+    MDIkaven other(*p, [] {});
+    other.ApplyPlacement(ParsePlacement(FormatPlacement(7, 15, 15, 1500, 1500)));
+    EXPECT_TRUE(other.windowState() & Qt::WindowMinimized);  // still the initial state
+}
+
+TEST_F(MainFrame, QuitAnsweredNoKeepsTheWindow) {
+    window.close();
+    EXPECT_EQ(ends, 0);
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_EQ(p.op.boxes[0].text, u"Chcete ukončit program KAVEN ?"_s);
+    EXPECT_FALSE(QFileInfo::exists(p.File(u"MDI_KAVEN.INI"_s)));
+}
+
+TEST_F(MainFrame, QuitAnsweredYesSavesBothFilesThenEnds) {
+    p.op.AnswerNext(true);
+    window.ConfirmQuit();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(QFileInfo::exists(p.File(u"kaven.cfg"_s)));
+    EXPECT_TRUE(QFileInfo::exists(p.File(u"MDI_KAVEN.INI"_s)));
+}
+
+}  // namespace
+}  // namespace kaven
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
