@@ -4,7 +4,6 @@
 #include "app/Placement.h"
 #include "base/FileIo.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -140,9 +139,3 @@ TEST_F(MainFrame, QuitAnsweredYesSavesBothFilesThenEnds) {
 
 }  // namespace
 }  // namespace kaven
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 namespace kaven {
@@ -8,5 +9,8 @@ namespace kaven {
 // a green closed plug for a working connection, a red open one for none.
 QPixmap ConnectedPicture(int size);
 QPixmap NotConnectedPicture(int size);
+
+// The program's icon: a counting chamber with a decay trace.
+QIcon ProgramIcon();
 
 }  // namespace kaven

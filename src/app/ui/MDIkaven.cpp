@@ -48,6 +48,7 @@ MDIkaven::MDIkaven(Program& program, std::function<void()> endProcess)
     : program_(program), endProcess_(std::move(endProcess)) {
     setObjectName(u"MDIkaven"_s);
     setWindowTitle(u"KAVEN"_s);
+    setWindowIcon(ProgramIcon());
     area_ = new QMdiArea(this);
     area_->setObjectName(u"MDIClient"_s);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -157,12 +158,13 @@ QMdiSubWindow* MDIkaven::AddTrackWindow(int track) {
     auto* window = new TrackSubWindow;
     window->setObjectName(track == 1 ? u"trasa01"_s : u"trasa02"_s);
     window->setWindowTitle(track == 1 ? u"TRASA 1"_s : u"TRASA 2"_s);
-    window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowMinMaxButtonsHint);
+    window->setWindowIcon(windowIcon());
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
     window->setWidget(content);
     area_->addSubWindow(window);
+    window->setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowMinMaxButtonsHint);
     return window;
 }
 
@@ -259,6 +261,11 @@ void MDIkaven::ApplyPlacement(const Placement& placement) {
                 setWindowState(Qt::WindowMinimized);
                 break;
             case 2:
+                // The whole screen first, so that the window fills it even
+                // where no window manager maximises it.
+                if (screen() != nullptr) {
+                    setGeometry(screen()->availableGeometry());
+                }
                 setWindowState(Qt::WindowMaximized);
                 break;
             default:

@@ -1,0 +1,86 @@
+#include "shell/KavenMain.h"
+
+#include "app/InstanceLock.h"
+#include "app/Program.h"
+#include "app/QtClock.h"
+#include "app/SettingsFile.h"
+#include "app/Startup.h"
+#include "app/ui/MDIkaven.h"
+#include "app/ui/QtOperator.h"
+#include "app/ui/QtSound.h"
+#include "link/QtSerialPort.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+
+namespace {
+
+void RefuseSecondInstance() {
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    QMessageBox box(QMessageBox::Warning, u"Varování"_s, name + u" již běží!"_s, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+}  // namespace
+
+int KavenMain(int argc, char** argv, const MainHooks& hooks) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"KAVEN"_s);
+    if (hooks.onStarted) {
+        hooks.onStarted(application);
+    }
+    const QString home = QDir(ResolveProgramFolder(QCoreApplication::arguments(),
+                                                   qEnvironmentVariable("KAVEN_HOME"),
+                                                   QCoreApplication::applicationDirPath()))
+                             .absolutePath();
+    QDir().mkpath(home);
+
+    QtClock clock;
+    QtOperator op;
+    QtSound sound(clock);
+    QtSerialPort port(home);
+    Program program(QDir(home), op, clock, sound, port);
+
+    PrepareProgram(program);
+
+    InstanceLock lock(home);
+    if (!lock.TryAcquire()) {
+        RefuseSecondInstance();
+        return 1;
+    }
+    // Once the quit question is answered yes the program ends at once, even
+    // from inside a wait; the settings and the placement are already saved.
+    MDIkaven window(program, [&lock] {
+        lock.Release();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
+    op.SetWindow(&window);
+    window.ArrangeTrackWindows();
+
+    LoadSettings(program);
+    if (program.settings.PortNumber == 0) {
+        op.ShowConnected(false);
+    }
+    QCoreApplication::processEvents();
+    window.LoadPlacement();
+    window.show();
+    window.ArrangeTrackWindows();
+    if (hooks.onShown) {
+        hooks.onShown(window);
+    }
+    return QApplication::exec();
+}
+
+}  // namespace kaven
