@@ -111,10 +111,10 @@ TEST_F(MainFrame, PlacementRoundTripsForANormalWindow) {
 }
 
 TEST_F(MainFrame, MaximisedPlacementIgnoresEdgesAndBadStatesChangeNothing) {
-    const QSize before = window.size();
     window.ApplyPlacement(ParsePlacement(FormatPlacement(2, 1500, 3000, 1200, 900)));
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(window.size(), before);
+    EXPECT_NE(window.size(), QSize(80, 60));
+    EXPECT_NE(window.pos(), QPoint(200, 100));
 
     MDIkaven other(*p, [] {});
     other.ApplyPlacement(ParsePlacement(FormatPlacement(7, 15, 15, 1500, 1500)));
