@@ -29,6 +29,13 @@ bool CliOperator::AskYesNo(MessageIcon, const QString& title, const QString& tex
     return false;
 }
 
-void CliOperator::SetStatusText(const QString& text) { PrintLine(stdout, text); }
+void CliOperator::SetStatusText(const QString& text) {
+    // A countdown refreshed on every pass changes its text once a second.
+    if (text.isEmpty() || text == lastStatus_) {
+        return;
+    }
+    lastStatus_ = text;
+    PrintLine(stdout, text);
+}
 
 }  // namespace kaven

@@ -19,15 +19,20 @@ public:
     void SetStatusText(const QString& text) override;
     void SetBusy(bool) override {}
     void SetCaption(const QString&) override {}
-    void ShowConnected(bool) override {}
+    void ShowConnected(bool connected) override { linkUp_ = connected; }
+    void ShowLinkIndicator(bool up) override { linkUp_ = up; }
     void ShowLinkPicture(bool) override {}
     void ShowTransferProgress(int, int) override {}
     void CloseSplash() override {}
 
     bool ErrorReported() const { return errorReported_; }
+    // Whether the status bar would show the link as up.
+    bool LinkUp() const { return linkUp_; }
 
 private:
     bool errorReported_ = false;
+    bool linkUp_ = false;
+    QString lastStatus_;
 };
 
 }  // namespace kaven

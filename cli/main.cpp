@@ -3,6 +3,7 @@
 
 #include "CliOperator.h"
 #include "NullSound.h"
+#include "SendCli.h"
 #include "SettingsCommand.h"
 #include "app/Program.h"
 #include "app/QtClock.h"
@@ -24,7 +25,9 @@ void PrintUsage() {
     std::fputs(
         "usage: kaven-cli [--home DIR] COMMAND\n"
         "commands:\n"
-        "  settings    print every field of the settings file, Name=value\n",
+        "  settings    print every field of the settings file, Name=value\n"
+        "  send hv1 V | hv2 V | time S | start [S] | transfer | stop | check\n"
+        "              one instrument command on the port of the settings\n",
         stderr);
 }
 
@@ -70,6 +73,13 @@ int main(int argc, char** argv) {
 
     if (command.front() == u"settings" && command.size() == 1) {
         return kaven::RunSettingsCommand(program);
+    }
+    if (command.front() == u"send") {
+        const int code = kaven::RunSendCommand(program, command.mid(1));
+        if (code == kBadUsage) {
+            PrintUsage();
+        }
+        return code;
     }
     PrintUsage();
     return kBadUsage;

@@ -29,6 +29,8 @@ public:
     // The link-up (true) or link-down (false) indicator of the status bar,
     // together with the matching link picture of the toolbar.
     virtual void ShowConnected(bool connected) = 0;
+    // The status bar's link indicator alone.
+    virtual void ShowLinkIndicator(bool up) = 0;
     // The link picture of the toolbar alone: connected while a frame is
     // written and its reply awaited.
     virtual void ShowLinkPicture(bool connected) = 0;

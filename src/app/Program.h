@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <random>
 
 namespace kaven {
 
@@ -32,6 +33,10 @@ enum InstrumentStateValue : int {
 struct Program {
     Program(QDir home, Operator& op, Clock& clock, Sound& sound, SerialPort& port);
 
+    // The message panel of the main window's status bar, as last written.
+    void SetStatusText(const QString& text);
+    const QString& StatusText() const { return statusText_; }
+
     // The program folder: every file and data folder lives here.
     QDir Home;
     QString HomeFile(const QString& name) const { return Home.filePath(name); }
@@ -46,7 +51,7 @@ struct Program {
     SpectrumSet Spectrum;
     // Counts inside the counting window per repeat or scan step; index 0 the
     // total of a row.
-    PerTrack<std::array<float, 6>> RoiSums;
+    std::array<PerTrack<float>, 6> RoiSums{};
     int RoiMode = 1;  // 1 measurement window, 2 plateau window, else the whole spectrum
     int InstrumentState = kReady;
     int MeasureTime = 0;  // s, one repeat, 1..16382
@@ -63,6 +68,12 @@ struct Program {
     int PlateauHvStep = 9;
 
     PerTrack<RunTable> Tables{RunTable(1), RunTable(2)};
+
+    // Source of the simulated spectra when no instrument is configured.
+    std::minstd_rand SimulationRandom{std::random_device{}()};
+
+private:
+    QString statusText_;
 };
 
 }  // namespace kaven

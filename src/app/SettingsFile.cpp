@@ -147,7 +147,7 @@ void LoadSettings(Program& program) {
     program.settings = DecodeSettings(bytes);
     SetUncertaintyHeader(program.Tables[1], program.Tables[2],
                          program.settings.RelativeUncertainty);
-    program.Op.SetStatusText(u"Nastavení načteno z KAVEN.CFG"_s);
+    program.SetStatusText(u"Nastavení načteno z KAVEN.CFG"_s);
 }
 
 void SaveSettings(Program& program) {
@@ -165,7 +165,7 @@ void SaveSettings(Program& program) {
         program.Op.ShowMessage(MessageIcon::Warning, u"Chyba"_s, kFileError);
         return;
     }
-    program.Op.SetStatusText(u"Nastavení uloženo do KAVEN.CFG"_s);
+    program.SetStatusText(u"Nastavení uloženo do KAVEN.CFG"_s);
 }
 
 }  // namespace kaven

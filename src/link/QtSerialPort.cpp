@@ -1,5 +1,7 @@
 #include "link/QtSerialPort.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace kaven {
@@ -15,7 +17,8 @@ bool QtSerialPort::Open() {
     if (port_.isOpen()) {
         return true;
     }
-    port_.setPortName(DeviceName());
+    device_ = DeviceName();
+    port_.setPortName(device_);
     if (!port_.open(QIODevice::ReadWrite)) {
         return false;
     }
@@ -77,24 +80,41 @@ bool QtSerialPort::SetParameters(const QString& parameters) {
     return true;
 }
 
-bool QtSerialPort::Write(const QByteArray& bytes) {
+bool QtSerialPort::Gone() {
     if (!port_.isOpen()) {
+        return true;
+    }
+    // A USB adapter pulled out reports no error here: its reads just stay
+    // empty while the descriptor keeps waking the event loop. The device node
+    // goes away, though; then the port is closed so that nothing spins.
+    if (port_.error() == QSerialPort::ResourceError ||
+        (device_.startsWith(u'/') && !QFileInfo::exists(device_))) {
+        port_.close();
+        return true;
+    }
+    return false;
+}
+
+bool QtSerialPort::Write(const QByteArray& bytes) {
+    if (Gone()) {
         return false;
     }
     const qint64 written = port_.write(bytes);
-    port_.flush();
-    return written == bytes.size();
+    // On the wire before the caller starts timing the reply.
+    while (port_.bytesToWrite() > 0 && port_.waitForBytesWritten(100)) {
+    }
+    return written == bytes.size() && port_.bytesToWrite() == 0;
 }
 
 QByteArray QtSerialPort::ReadAll() {
-    if (!port_.isOpen()) {
+    if (Gone()) {
         return {};
     }
     return port_.readAll();
 }
 
 int QtSerialPort::BytesWaiting() {
-    if (!port_.isOpen()) {
+    if (Gone()) {
         return 0;
     }
     return static_cast<int>(std::min<qint64>(port_.bytesAvailable(), 32767));

@@ -29,9 +29,11 @@ public:
 
 private:
     void ApplyParameters();
+    bool Gone();
 
     QString programFolder_;
     QSerialPort port_;
+    QString device_;  // the device the port was opened on
     int number_ = 1;
     PortParameters parameters_;
 };

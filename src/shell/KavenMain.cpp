@@ -8,6 +8,7 @@
 #include "app/ui/MDIkaven.h"
 #include "app/ui/QtOperator.h"
 #include "app/ui/QtSound.h"
+#include "link/InstrumentLink.h"
 #include "link/QtSerialPort.h"
 
 #include <QApplication>
@@ -77,6 +78,8 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     window.LoadPlacement();
     window.show();
     window.ArrangeTrackWindows();
+    program.Port.SetPortNumber(program.settings.PortNumber);
+    CheckLink(program);
     if (hooks.onShown) {
         hooks.onShown(window);
     }

@@ -30,6 +30,7 @@ public:
     void SetBusy(bool on) override { busy = on; }
     void SetCaption(const QString& text) override { caption = text; }
     void ShowConnected(bool connected) override;
+    void ShowLinkIndicator(bool up) override { linkUp = up; }
     void ShowLinkPicture(bool connected) override { linkPicture = connected; }
     void ShowTransferProgress(int done, int total) override;
     void CloseSplash() override { ++splashCloses; }

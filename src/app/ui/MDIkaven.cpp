@@ -204,9 +204,13 @@ void MDIkaven::SetStatusText(const QString& text) { message_->setText(text); }
 QString MDIkaven::StatusText() const { return message_->text(); }
 
 void MDIkaven::ShowConnected(bool connected) {
-    linkUp_->setVisible(connected);
-    linkDown_->setVisible(!connected);
+    ShowLinkIndicator(connected);
     ShowLinkPicture(connected);
+}
+
+void MDIkaven::ShowLinkIndicator(bool up) {
+    linkUp_->setVisible(up);
+    linkDown_->setVisible(!up);
 }
 
 void MDIkaven::ShowLinkPicture(bool connected) {

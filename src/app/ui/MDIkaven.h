@@ -30,6 +30,7 @@ public:
     void SetStatusText(const QString& text);
     QString StatusText() const;
     void ShowConnected(bool connected);
+    void ShowLinkIndicator(bool up);
     void ShowLinkPicture(bool connected);
     bool LinkPictureConnected() const;
     bool LinkUpShown() const;

@@ -69,6 +69,12 @@ void QtOperator::ShowConnected(bool connected) {
     }
 }
 
+void QtOperator::ShowLinkIndicator(bool up) {
+    if (window_) {
+        window_->ShowLinkIndicator(up);
+    }
+}
+
 void QtOperator::ShowLinkPicture(bool connected) {
     if (window_) {
         window_->ShowLinkPicture(connected);

@@ -23,6 +23,7 @@ public:
     void SetBusy(bool busy) override;
     void SetCaption(const QString& caption) override;
     void ShowConnected(bool connected) override;
+    void ShowLinkIndicator(bool up) override;
     void ShowLinkPicture(bool connected) override;
     void ShowTransferProgress(int done, int total) override;
     void CloseSplash() override;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kaven::sim {
+
+// How the simulated instrument misbehaves. A count limits a fault to the
+// first n occasions; -1 means always.
+struct Faults {
+    bool silent = false;            // answers nothing at all
+    bool noStopReply = false;       // answers the attention byte, never the stop frame
+    int wrongLetter = 0;            // answers command frames with "X"
+    int shortTransfer = 0;          // sends 1000 bytes for a transfer
+    bool split = false;             // replies in pieces of 16 bytes, 16 ms apart
+    bool endless = false;           // a started measurement never ends
+    bool vanishInTransfer = false;  // the device disappears after part of a transfer
+};
+
+// Parses "--fault" values: silent, no-stop-reply, wrong-letter[:N],
+// short-transfer[:N], split, endless, vanish. Empty on an unknown name.
+std::optional<Faults> ParseFaults(const QStringList& names);
+
+}  // namespace kaven::sim

@@ -1,0 +1,224 @@
+#include "InstrumentModel.h"
+
+#include "SpectrumShape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kaven::sim {
+
+namespace {
+
+constexpr int kPiece = 16;
+constexpr int kPiecePauseMs = 16;
+constexpr int kShortTransfer = 1000;
+constexpr int kVanishAfter = 300;
+
+bool IsCommand(char c) {
+    return c == 'L' || c == 'P' || c == 'T' || c == 'S' || c == 'R' || c == 'H';
+}
+
+}  // namespace
+
+InstrumentModel::InstrumentModel(std::uint32_t seed, Faults faults, int baud)
+    : faults_(faults), baud_(baud), random_(seed) {}
+
+void InstrumentModel::SetRates(double track1, double track2) { rates_ = {track1, track2}; }
+
+std::uint16_t InstrumentModel::Count(int track, int channel) const {
+    return counts_[static_cast<std::size_t>(track - 1)][static_cast<std::size_t>(channel - 1)];
+}
+
+bool InstrumentModel::Vanished(qint64 nowMs) const { return vanishAtMs_ && nowMs >= *vanishAtMs_; }
+
+bool InstrumentModel::Use(int& fault) {
+    if (fault == 0) {
+        return false;
+    }
+    if (fault > 0) {
+        --fault;
+    }
+    return true;
+}
+
+void InstrumentModel::Receive(const QByteArray& bytes, qint64 nowMs) {
+    if (Vanished(nowMs)) {
+        return;
+    }
+    // At a set baud rate a byte is in only once its ten bits have crossed the line.
+    const double byteMs = baud_ > 0 ? 10000.0 / baud_ : 0.0;
+    for (const char c : bytes) {
+        inputLineMs_ = std::max(inputLineMs_, static_cast<double>(nowMs)) + byteMs;
+        nowMs = static_cast<qint64>(std::ceil(inputLineMs_));
+        if (!frame_.isEmpty()) {
+            frame_.append(c);
+            if (frame_.size() == 3) {
+                const QByteArray frame = frame_;
+                frame_.clear();
+                Execute(frame[0], static_cast<std::uint8_t>(frame[1]),
+                        static_cast<std::uint8_t>(frame[2]), nowMs);
+            }
+        } else if (c == 'U') {
+            if (!faults_.silent) {
+                Send("U", nowMs);
+            }
+        } else if (IsCommand(c)) {
+            frame_.append(c);
+        }
+    }
+}
+
+void InstrumentModel::Execute(char letter, std::uint8_t high, std::uint8_t low, qint64 nowMs) {
+    if (faults_.silent) {
+        return;
+    }
+    const int word = high * 256 + low;
+    if (letter == 'H') {
+        ++stops_;
+        measureEndMs_.reset();
+        data_.clear();
+        if (!faults_.noStopReply) {
+            Send("H", nowMs);
+        }
+        return;
+    }
+    // A garbled answer: the command is carried out, its echo comes back wrong.
+    const QByteArray echo(1, letter != 'R' && Use(faults_.wrongLetter) ? 'X' : letter);
+    switch (letter) {
+        case 'L':
+        case 'P':
+            hv_[letter == 'L' ? 0 : 1] = word;
+            Send(echo, nowMs);
+            break;
+        case 'T':
+            countingTime_ = word;
+            Send(echo, nowMs);
+            break;
+        case 'S':
+            ++starts_;
+            Send(echo, nowMs);
+            data_.clear();  // a new start ends the measurement before it
+            if (!faults_.endless) {
+                Measure();
+                // The data goes out by itself once the counting time is over.
+                measureEndMs_ = nowMs + 1000LL * countingTime_;
+                Send(DataBlock('S'), *measureEndMs_, data_);
+            }
+            break;
+        case 'R': {
+            ++transfers_;
+            QByteArray block = DataBlock('R');
+            if (Use(faults_.shortTransfer)) {
+                block.truncate(kShortTransfer);
+            }
+            if (faults_.vanishInTransfer) {
+                block.truncate(kVanishAfter);
+            }
+            Send(block, nowMs);
+            if (faults_.vanishInTransfer) {
+                vanishAtMs_ = replies_.empty() ? nowMs : replies_.back().atMs + 1;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void InstrumentModel::Measure() {
+    for (int t = 0; t < 2; ++t) {
+        const auto expected = ExpectedSpectrum(hv_[static_cast<std::size_t>(t)], countingTime_,
+                                               rates_[static_cast<std::size_t>(t)], 0.05);
+        for (int c = 0; c < 256; ++c) {
+            const double mean = expected[static_cast<std::size_t>(c)];
+            std::uint32_t n = 0;
+            if (mean > 0) {
+                std::poisson_distribution<std::uint32_t> poisson(mean);
+                n = poisson(random_);
+            }
+            counts_[static_cast<std::size_t>(t)][static_cast<std::size_t>(c)] =
+                static_cast<std::uint16_t>(std::min<std::uint32_t>(n, 65535));
+        }
+    }
+}
+
+QByteArray InstrumentModel::DataBlock(char echo) const {
+    QByteArray block(1, echo);
+    for (int t = 0; t < 2; ++t) {
+        for (int c = 0; c < 256; ++c) {
+            const std::uint16_t n = counts_[static_cast<std::size_t>(t)][static_cast<std::size_t>(c)];
+            block.append(static_cast<char>(n >> 8));
+            block.append(static_cast<char>(n & 0xFF));
+        }
+    }
+    block.append(2, '\0');
+    return block;
+}
+
+void InstrumentModel::Send(const QByteArray& bytes, qint64 nowMs) { Send(bytes, nowMs, replies_); }
+
+void InstrumentModel::Send(const QByteArray& bytes, qint64 nowMs, std::deque<Pending>& queue) {
+    qint64 at = nowMs;
+    if (!queue.empty()) {
+        at = std::max(at, queue.back().atMs);
+    }
+    // Ten bits a byte on the line: start, eight data, stop.
+    const double byteMs = baud_ > 0 ? 10000.0 / baud_ : 0.0;
+    double lineMs = static_cast<double>(at);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (faults_.split && i > 0 && i % kPiece == 0) {
+            lineMs += kPiecePauseMs;
+        }
+        lineMs += byteMs;
+        queue.push_back({static_cast<qint64>(std::ceil(lineMs)), bytes[i]});
+    }
+}
+
+const InstrumentModel::Pending* InstrumentModel::NextPending() const {
+    const Pending* reply = replies_.empty() ? nullptr : &replies_.front();
+    const Pending* data = data_.empty() ? nullptr : &data_.front();
+    if (reply == nullptr || (data != nullptr && data->atMs < reply->atMs)) {
+        return data;
+    }
+    return reply;
+}
+
+QByteArray InstrumentModel::TakeOutput(qint64 nowMs) {
+    QByteArray out;
+    if (Vanished(nowMs)) {
+        replies_.clear();
+        data_.clear();
+        return out;
+    }
+    for (const Pending* next = NextPending(); next != nullptr && next->atMs <= nowMs;
+         next = NextPending()) {
+        out.append(next->byte);
+        if (!replies_.empty() && next == &replies_.front()) {
+            replies_.pop_front();
+        } else {
+            data_.pop_front();
+        }
+    }
+    return out;
+}
+
+int InstrumentModel::OutputWaiting(qint64 nowMs) const {
+    if (Vanished(nowMs)) {
+        return 0;
+    }
+    const auto due = [nowMs](const std::deque<Pending>& queue) {
+        return static_cast<int>(std::count_if(queue.begin(), queue.end(),
+                                              [nowMs](const Pending& p) { return p.atMs <= nowMs; }));
+    };
+    return due(replies_) + due(data_);
+}
+
+std::optional<qint64> InstrumentModel::NextOutputAt() const {
+    const Pending* next = NextPending();
+    if (next == nullptr) {
+        return std::nullopt;
+    }
+    return next->atMs;
+}
+
+}  // namespace kaven::sim

@@ -1,0 +1,60 @@
+#include "link/CommandSet.h"
+
+#include "base/NumberFormat.h"
+#include "link/FrameCodec.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+
+char CommandLetter(int code) {
+    switch (code) {
+        case kSetHv1:
+            return 'L';
+        case kSetHv2:
+            return 'P';
+        case kSetTime:
+            return 'T';
+        case kStart:
+            return 'S';
+        case kTransfer:
+            return 'R';
+        default:
+            return '\0';
+    }
+}
+
+int AwaitedReplyLength(int code) { return code == kTransfer ? kTransferReplyLength : 1; }
+
+int ReplyTimeoutMs(int code) { return code == kTransfer ? 4000 : 1000; }
+
+bool ReplyAccepted(int code, const QByteArray& reply) {
+    switch (code) {
+        case kSetHv1:
+            return reply == "UL" || reply == "U" || reply == "L";
+        case kSetHv2:
+            return reply == "UP" || reply == "U" || reply == "P";
+        case kSetTime:
+            return reply == "UT" || reply == "T";
+        case kStart: {
+            const QByteArray head = reply.left(2);
+            return head == "S" || head == "US";
+        }
+        case kTransfer:
+            return reply.size() >= kTransferReplyLength;
+        default:
+            return false;
+    }
+}
+
+QString CommandLabel(int code) {
+    if (code == kTransfer) {
+        return u"PC-MCA (přenos)"_s;
+    }
+    if (code == kStart) {
+        return u"PC-MCA (start)"_s;
+    }
+    return u"PC-MCA (komunikace - příkaz č.:"_s + FormatNumber(code, u"#0") + u')';
+}
+
+}  // namespace kaven

@@ -1,0 +1,129 @@
+// kaven-cli against kaven-sim on a real pseudo-terminal, each run bounded.
+
+#include "base/FileIo.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+namespace {
+
+struct CliResult {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+// A simulated instrument on a pseudo-terminal for the length of a test.
+class Instrument {
+public:
+    explicit Instrument(const QStringList& options) {
+        process_.start(QStringLiteral(KAVEN_SIM), options);
+        if (process_.waitForReadyRead(10000)) {
+            device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+        }
+    }
+    ~Instrument() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    const QString& Device() const { return device_; }
+
+private:
+    QProcess process_;
+    QString device_;
+};
+
+class SimLink : public testing::Test {
+protected:
+    void SetUp() override {
+        // port 1, everything else as an empty file loads
+        ASSERT_FALSE(WriteFileAtomically(QDir(home.path()).filePath(u"kaven.cfg"_s), QByteArray("\1\0", 2)));
+    }
+
+    CliResult Send(const Instrument& instrument, const QStringList& command, int boundMs = 60000) {
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"KAVEN_COM1"_s, instrument.Device());
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(KAVEN_CLI), QStringList{u"--home"_s, home.path(), u"send"_s} + command);
+        if (!cli.waitForFinished(boundMs)) {
+            cli.kill();
+            cli.waitForFinished();
+            ADD_FAILURE() << "kaven-cli did not finish within " << boundMs << " ms";
+            return {-1, {}, {}};
+        }
+        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+                QString::fromUtf8(cli.readAllStandardError())};
+    }
+
+    QTemporaryDir home;
+};
+
+TEST_F(SimLink, HealthyInstrumentThroughAWholeMeasurement) {
+    Instrument instrument({u"--seed"_s, u"5"_s});
+    ASSERT_FALSE(instrument.Device().isEmpty());
+    EXPECT_EQ(Send(instrument, {u"check"_s}).exitCode, 0);
+    const CliResult hv = Send(instrument, {u"hv1"_s, u"800"_s});
+    EXPECT_EQ(hv.exitCode, 0);
+    EXPECT_TRUE(hv.out.contains(u"Napětí na TRASE č.1 nastaveno."_s));
+    EXPECT_EQ(Send(instrument, {u"hv2"_s, u"800"_s}).exitCode, 0);
+    EXPECT_EQ(Send(instrument, {u"time"_s, u"2"_s}).exitCode, 0);
+    const CliResult start = Send(instrument, {u"start"_s, u"2"_s});
+    EXPECT_EQ(start.exitCode, 0) << start.err.toStdString();
+    EXPECT_TRUE(start.out.contains(u"Měření bylo ukončeno."_s));
+    const CliResult transfer = Send(instrument, {u"transfer"_s});
+    EXPECT_EQ(transfer.exitCode, 0);
+    EXPECT_TRUE(transfer.out.contains(u"Data byla přenesena."_s));
+    // about 40 and 30 counts a second for 2 s, nearly all inside the windows at 800 V
+    const auto sum = [&](const char* name) {
+        const qsizetype at = transfer.out.indexOf(QString::fromLatin1(name));
+        return at < 0 ? -1 : transfer.out.mid(at + 10).section(u'\n', 0, 0).toInt();
+    };
+    EXPECT_GT(sum("Track1Sum="), 40);
+    EXPECT_LT(sum("Track1Sum="), 130);
+    EXPECT_GT(sum("Track2Sum="), 25);
+    EXPECT_EQ(Send(instrument, {u"stop"_s}).exitCode, 0);
+}
+
+TEST_F(SimLink, SilentInstrumentFailsTheLinkCheck) {
+    Instrument instrument({u"--fault"_s, u"silent"_s});
+    const CliResult check = Send(instrument, {u"check"_s});
+    EXPECT_EQ(check.exitCode, 3);
+    EXPECT_TRUE(check.err.contains(u"Chyba komunikace: Komunikace s MCA nenavázána."_s));
+}
+
+TEST_F(SimLink, ShortTransferIsRetried) {
+    Instrument instrument({u"--fault"_s, u"short-transfer:1"_s});
+    const CliResult transfer = Send(instrument, {u"transfer"_s});
+    EXPECT_EQ(transfer.exitCode, 0);
+    EXPECT_TRUE(transfer.out.contains(u"Nepřišla žádná odpověď"_s));
+    EXPECT_TRUE(transfer.out.contains(u"Přenos dat do PC (2)"_s));
+    EXPECT_TRUE(transfer.out.contains(u"Data byla přenesena."_s));
+}
+
+TEST_F(SimLink, SplitAndSlowRepliesAreReassembled) {
+    Instrument instrument({u"--fault"_s, u"split"_s, u"--baud"_s, u"9600"_s});
+    const CliResult hv = Send(instrument, {u"hv2"_s, u"700"_s});
+    EXPECT_TRUE(hv.out.contains(u"Napětí na TRASE č.2 nastaveno."_s));
+    const CliResult transfer = Send(instrument, {u"transfer"_s});
+    EXPECT_EQ(transfer.exitCode, 0) << transfer.err.toStdString();
+    EXPECT_TRUE(transfer.out.contains(u"Přenos dat do PC (1)"_s));
+    EXPECT_FALSE(transfer.out.contains(u"(2)"_s));
+    EXPECT_TRUE(transfer.out.contains(u"Data byla přenesena."_s));
+}
+
+TEST_F(SimLink, DeviceVanishingMidTransferEndsWithoutHanging) {
+    Instrument instrument({u"--fault"_s, u"vanish"_s});
+    const CliResult transfer = Send(instrument, {u"transfer"_s}, 30000);
+    EXPECT_EQ(transfer.exitCode, 3);
+    EXPECT_FALSE(transfer.out.contains(u"Data byla přenesena."_s));
+}
+
+}  // namespace
+}  // namespace kaven
