@@ -35,6 +35,10 @@ public:
         std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
     }
     bool AskYesNo(kaven::MessageIcon, const QString&, const QString&, bool) override { return false; }
+    std::optional<QString> PromptText(const QString&, const QString&, const QString&,
+                                      bool) override {
+        return std::nullopt;
+    }
     void SetStatusText(const QString&) override {}
     void SetBusy(bool) override {}
     void SetCaption(const QString&) override {}
@@ -42,6 +46,7 @@ public:
     void ShowLinkIndicator(bool) override {}
     void ShowLinkPicture(bool) override {}
     void ShowTransferProgress(int, int) override {}
+    void ShowFinishedNotice() override {}
     void CloseSplash() override {}
 };
 

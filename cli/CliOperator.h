@@ -16,6 +16,16 @@ public:
     void ShowMessage(MessageIcon icon, const QString& title, const QString& text) override;
     bool AskYesNo(MessageIcon icon, const QString& title, const QString& text,
                   bool defaultYes) override;
+    // Nobody is there to type: every prompt is closed.
+    std::optional<QString> PromptText(const QString&, const QString&, const QString&,
+                                      bool) override {
+        return std::nullopt;
+    }
+    // Nor to choose a file: every file dialog is cancelled.
+    QString ChooseFileToOpen(const QString&, const QString&, const QString&,
+                             const QString&) override {
+        return {};
+    }
     void SetStatusText(const QString& text) override;
     void SetBusy(bool) override {}
     void SetCaption(const QString&) override {}
@@ -23,6 +33,7 @@ public:
     void ShowLinkIndicator(bool up) override { linkUp_ = up; }
     void ShowLinkPicture(bool) override {}
     void ShowTransferProgress(int, int) override {}
+    void ShowFinishedNotice() override {}
     void CloseSplash() override {}
 
     bool ErrorReported() const { return errorReported_; }

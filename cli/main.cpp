@@ -1,10 +1,14 @@
 // kaven-cli: the program's logic without windows, for service work, batch
 // re-evaluation and automated checks.
 
+#include "ChambersCommand.h"
 #include "CliOperator.h"
+#include "EvaluateCommand.h"
+#include "ExportCommand.h"
 #include "NullSound.h"
 #include "SendCli.h"
 #include "SettingsCommand.h"
+#include "SpectrumCommand.h"
 #include "app/Program.h"
 #include "app/QtClock.h"
 #include "app/Startup.h"
@@ -27,7 +31,20 @@ void PrintUsage() {
         "commands:\n"
         "  settings    print every field of the settings file, Name=value\n"
         "  send hv1 V | hv2 V | time S | start [S] | transfer | stop | check\n"
-        "              one instrument command on the port of the settings\n",
+        "              one instrument command on the port of the settings\n"
+        "  evaluate IN.rad [-o OUT.rad]\n"
+        "              evaluate every row of both tables as \"Analýza\" does, every\n"
+        "              question answered no, and save them (to IN without -o)\n"
+        "  chambers    the chamber register, one TAB-separated line per chamber:\n"
+        "              name, background counts, efficiency, date, background time\n"
+        "  history FILE\n"
+        "              a chamber's history, one TAB-separated line per entry\n"
+        "              (.UCI: date, efficiency; .POZ: date, count rate, counts, time)\n"
+        "  export IN.rad -o OUT.csv\n"
+        "              both tables as CSV for a spreadsheet in the user's locale\n"
+        "  spectrum FILE [--png OUT --track 1|2]\n"
+        "              a spectrum file's counting time and window sums of both\n"
+        "              tracks; --png also draws the track's spectrum into OUT\n",
         stderr);
 }
 
@@ -50,6 +67,10 @@ QStringList CommandArguments(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A spectrum picture draws text, which takes a GUI application's fonts.
+    if (kaven::SpectrumPictureWanted(argc, argv)) {
+        return kaven::RunSpectrumPictureCommand(argc, argv);
+    }
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const QStringList command = CommandArguments(arguments);
@@ -80,6 +101,27 @@ int main(int argc, char** argv) {
             PrintUsage();
         }
         return code;
+    }
+    const auto usageOnBadArguments = [](int code) {
+        if (code == kBadUsage) {
+            PrintUsage();
+        }
+        return code;
+    };
+    if (command.front() == u"evaluate") {
+        return usageOnBadArguments(kaven::RunEvaluateCommand(program, command.mid(1)));
+    }
+    if (command.front() == u"chambers" && command.size() == 1) {
+        return kaven::RunChambersCommand(program);
+    }
+    if (command.front() == u"history") {
+        return usageOnBadArguments(kaven::RunHistoryCommand(program, command.mid(1)));
+    }
+    if (command.front() == u"spectrum") {
+        return usageOnBadArguments(kaven::RunSpectrumCommand(program, command.mid(1)));
+    }
+    if (command.front() == u"export") {
+        return usageOnBadArguments(kaven::RunExportCommand(program, command.mid(1)));
     }
     PrintUsage();
     return kBadUsage;

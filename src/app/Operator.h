@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kaven {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
@@ -20,6 +22,21 @@ public:
     virtual bool AskYesNo(MessageIcon icon, const QString& title, const QString& text,
                           bool defaultYes) = 0;
 
+    // The one-line modal prompt with "&Ok" and "&Zavřít": the confirmed text,
+    // or nothing when it was closed. A masked prompt shows "*" for each
+    // character.
+    virtual std::optional<QString> PromptText(const QString& title, const QString& prompt,
+                                              const QString& defaultText, bool masked) = 0;
+
+    // The file-open dialog: it starts in `folder`, offers `filter` (pairs of a
+    // description and its patterns, all "|"-separated, the first pair
+    // selected) and proposes `presetName`. Returns the chosen full path, or an
+    // empty text when cancelled. An operator that cannot show a dialog cancels.
+    virtual QString ChooseFileToOpen(const QString& /*title*/, const QString& /*folder*/,
+                                     const QString& /*filter*/, const QString& /*presetName*/) {
+        return {};
+    }
+
     // The message panel of the main window's status bar.
     virtual void SetStatusText(const QString& text) = 0;
     // The hourglass pointer while long work runs.
@@ -37,6 +54,9 @@ public:
     // The transfer progress bar laid over the message panel: `done` of `total`
     // bytes; a negative `done` hides it.
     virtual void ShowTransferProgress(int done, int total) = 0;
+    // Calls the operator back after a track's measurement (the blinking oval
+    // notice with its sound); returns when the operator has acknowledged it.
+    virtual void ShowFinishedNotice() = 0;
     // Closes the splash window if it is still open.
     virtual void CloseSplash() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "app/ChamberRecord.h"
 #include "app/RunTable.h"
+#include "app/ServiceAccess.h"
 #include "app/Settings.h"
 #include "app/SpectrumSet.h"
 #include "base/PerTrack.h"
@@ -68,6 +69,7 @@ struct Program {
     int PlateauHvStep = 9;
 
     PerTrack<RunTable> Tables{RunTable(1), RunTable(2)};
+    ServiceAccess Service;
 
     // Source of the simulated spectra when no instrument is configured.
     std::minstd_rand SimulationRandom{std::random_device{}()};

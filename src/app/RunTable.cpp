@@ -1,5 +1,9 @@
 #include "app/RunTable.h"
 
+#include "app/Operator.h"
+#include "app/Program.h"
+#include "base/NumberFormat.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -44,6 +48,35 @@ constexpr std::array<ColumnSpec, RunTable::kColumns> kColumnSpecs = {{
     {u"N3", 900},
 }};
 
+struct KindInputs {
+    QStringView kind;
+    Rgb color;
+    int count;
+    std::array<int, 7> columns;
+};
+
+constexpr std::array<KindInputs, 4> kKindInputs = {{
+    {RowKind::Background, {255, 255, 100}, 3, {Code, Chamber, TimeRepeats}},
+    {RowKind::Sample,
+     {255, 150, 255},
+     7,
+     {Code, Chamber, TimeRepeats, Volume, SamplingTime, CirculationStart, CirculationMinutes}},
+    {RowKind::Calibration,
+     {100, 255, 255},
+     7,
+     {Code, Chamber, TimeRepeats, CirculationStart, CirculationMinutes, Activity, ParamA}},
+    {RowKind::Spectrum, {100, 250, 100}, 2, {Code, TimeRepeats}},
+}};
+
+const KindInputs* FindKind(QStringView kind) {
+    for (const KindInputs& inputs : kKindInputs) {
+        if (inputs.kind == kind) {
+            return &inputs;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void RunTable::Create(int rowCount) {
@@ -56,6 +89,14 @@ void RunTable::Create(int rowCount) {
         rows_[0][Nmp].text = u"NMP [Bq/l]"_s;
         rows_[0][RelNmp].text = u"Rel.NMP [%]"_s;
     }
+    Changed(TableChange::Shape, -1, -1);
+}
+
+void RunTable::SetRowCount(int rowCount) {
+    rowCount = std::clamp(rowCount, 1, kMaxRows);
+    rows_.resize(rowCount + 1, QList<RunCell>(kColumns));
+    currentRow_ = std::min(currentRow_, rowCount);
+    Changed(TableChange::Shape, -1, -1);
 }
 
 RunCell& RunTable::At(int row, int column) {
@@ -68,14 +109,55 @@ const RunCell& RunTable::CellAt(int row, int column) const {
     return rows_[row][column];
 }
 
-const QString& RunTable::Cell(int row, int column) const { return CellAt(row, column).text; }
+const QString& RunTable::Cell(int row, int column) const {
+    return CellAt(row, column).text;
+}
 
-void RunTable::SetCell(int row, int column, const QString& text) { At(row, column).text = text; }
+void RunTable::SetCell(int row, int column, const QString& text) {
+    At(row, column).text = text;
+    Changed(TableChange::Cell, row, column);
+}
 
 void RunTable::SetColors(int row, int column, Rgb back, Rgb fore) {
     RunCell& cell = At(row, column);
     cell.back = back;
     cell.fore = fore;
+    Changed(TableChange::Cell, row, column);
+}
+
+void RunTable::MarkRowKind(int row, QStringView kind) {
+    SetCell(row, RowNo, FormatNumber(row, u"0"));
+    for (int column = Code; column <= N2; ++column) {
+        SetColors(row, column, kWhite, kBlack);
+    }
+    if (const KindInputs* inputs = FindKind(kind)) {
+        for (int i = 0; i < inputs->count; ++i) {
+            SetColors(row, inputs->columns[static_cast<std::size_t>(i)], inputs->color, kBlack);
+        }
+    }
+}
+
+Rgb RunTable::KindColor(QStringView kind) {
+    const KindInputs* inputs = FindKind(kind);
+    return inputs ? inputs->color : kWhite;
+}
+
+void RunTable::SetActivityHeader(QStringView kind) {
+    SetCell(0, Activity,
+            kind == RowKind::Calibration ? u"Aktivita Ra226 [Bq]"_s : u"Aktivita Rn222 [Bq/l]"_s);
+}
+
+void RunTable::SetCurrentCell(int row, int column) {
+    currentRow_ = std::clamp(row, 0, RowCount());
+    currentColumn_ = std::clamp(column, 0, kColumns - 1);
+    Changed(TableChange::Current, currentRow_, currentColumn_);
+}
+
+void RunTable::Changed(TableChange change, int row, int column) {
+    ++revision_;
+    if (listener_) {
+        listener_(change, row, column);
+    }
 }
 
 int RunTable::ColumnWidth(int column) {
@@ -87,6 +169,32 @@ void SetUncertaintyHeader(RunTable& track1, RunTable& track2, float relativeUnce
     const QString header = relativeUncertainty == 0.0f ? u"NMP [Bq/l]"_s : u"KSN [Bq/l]"_s;
     track1.SetCell(0, Nmp, header);
     track2.SetCell(0, Nmp, header);
+}
+
+void CreateTables(Program& program) {
+    const int rowCount = std::max<int>(program.settings.RowCount, 1);
+    program.Tables[1].Create(rowCount);
+    program.Tables[2].Create(rowCount);
+}
+
+void ResetTables(Program& program, int rowCount) {
+    if (rowCount > RunTable::kMaxRows) {
+        program.Op.ShowMessage(MessageIcon::Warning, u"Pozor"_s,
+                               u"Maximální počet vzorků je 20 !"_s);
+    }
+    rowCount = std::clamp(rowCount, 1, RunTable::kMaxRows);
+    program.settings.RowCount = static_cast<std::int16_t>(rowCount);
+    for (int track = 1; track <= 2; ++track) {
+        RunTable& table = program.Tables[track];
+        table.SetRowCount(rowCount);
+        for (int row = 1; row <= rowCount; ++row) {
+            table.SetCell(row, RowNo, FormatNumber(row, u"0"));
+            for (int column = Code; column < RunTable::kColumns; ++column) {
+                table.SetCell(row, column, QString());
+                table.SetColors(row, column, kWhite, kBlack);
+            }
+        }
+    }
 }
 
 }  // namespace kaven

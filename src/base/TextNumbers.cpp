@@ -74,4 +74,24 @@ double LeadingNumber(QStringView text) {
     return value;
 }
 
+float ParseDecimal(QStringView text) {
+    return static_cast<float>(LeadingNumber(ToDecimalPoint(text)));
+}
+
+std::optional<NumberPair> SplitPair(QStringView text) {
+    const auto slash = text.indexOf(u'/');
+    if (slash < 0) {
+        return std::nullopt;
+    }
+    return NumberPair{LeadingNumber(ToDecimalPoint(text.left(slash))),
+                      LeadingNumber(ToDecimalPoint(text.mid(slash + 1)))};
+}
+
+float TotalCountingTime(QStringView text) {
+    if (const auto pair = SplitPair(text)) {
+        return static_cast<float>(pair->left * pair->right);
+    }
+    return ParseDecimal(text);
+}
+
 }  // namespace kaven

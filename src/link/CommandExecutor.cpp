@@ -66,6 +66,10 @@ public:
         bool restart = true;
         while (restart) {
             restart = false;
+            // STOP pressed while the last frame awaited its reply.
+            if (frames_ > 0 && p_.InstrumentState == kStopped) {
+                return;
+            }
             p_.SetStatusText(QString());
             op_.ShowLinkPicture(false);
             if (p_.settings.PortNumber == 0) {
@@ -132,6 +136,11 @@ private:
             const qint64 deadline = p_.Time.MonotonicMs() + ReplyTimeoutMs(code_);
             const bool arrived = WaitForReply(deadline);
             op_.ShowLinkPicture(false);
+            if (p_.InstrumentState == kStopped) {
+                // STOP while the reply was awaited: the operator's word ends the command.
+                p_.Port.Close();
+                return Outcome::Returned;
+            }
             if (!arrived) {
                 reply_ += p_.Port.ReadAll();
                 p_.SetStatusText(u"Nepřišla žádná odpověď"_s);
@@ -200,9 +209,14 @@ private:
     bool WaitForReply(qint64 deadline) {
         const int awaited = AwaitedReplyLength(code_);
         if (code_ != kTransfer) {
-            return PumpUntil(p_.Time, deadline, [&] { return p_.Port.BytesWaiting() >= awaited; });
+            return PumpUntil(p_.Time, deadline, [&] {
+                return p_.Port.BytesWaiting() >= awaited || p_.InstrumentState == kStopped;
+            });
         }
         return PumpUntil(p_.Time, deadline, [&] {
+            if (p_.InstrumentState == kStopped) {
+                return true;
+            }
             const qsizetype before = reply_.size();
             reply_ += p_.Port.ReadAll();
             if (reply_.size() != before) {

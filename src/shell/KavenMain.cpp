@@ -10,11 +10,18 @@
 #include "app/ui/QtSound.h"
 #include "link/InstrumentLink.h"
 #include "link/QtSerialPort.h"
+#include "runs/ui/Konec_mereni.h"
+#include "runs/ui/TrackWindow.h"
+#include "service/ServicePassword.h"
+#include "service/ui/vstupt.h"
+#include "shell/FrmSplash.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +60,17 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     QtSerialPort port(home);
     Program program(QDir(home), op, clock, sound, port);
 
+    const QPointer<frmSplash> splash = ShowSplash();
+    op.SetSplashCloser([splash] {
+        if (splash) {
+            splash->close();
+        }
+    });
     PrepareProgram(program);
 
     InstanceLock lock(home);
     if (!lock.TryAcquire()) {
+        op.CloseSplash();
         RefuseSecondInstance();
         return 1;
     }
@@ -68,6 +82,29 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
         std::_Exit(0);
     });
     op.SetWindow(&window);
+    auto* track1 = new TrackWindow(program, 1);
+    auto* track2 = new TrackWindow(program, 2);
+    track1->SetOtherTrack(track2);
+    track2->SetOtherTrack(track1);
+    window.TrackSubWindow(1)->setWidget(track1);
+    window.TrackSubWindow(2)->setWidget(track2);
+    op.SetPromptHandler([&window](const QString& title, const QString& prompt,
+                                  const QString& defaultText, bool masked) {
+        return AskForText(&window, title, prompt, defaultText, masked);
+    });
+    op.SetNoticeHandler([&program, &window] {
+        const auto callBack = [&program] {
+            if (program.WaveDeviceCount > 0) {
+                program.Audio.Play(program.HomeFile(u"stop.wav"_s), false);
+            }
+        };
+        callBack();
+        Konec_mereni notice(
+            [&program] { return std::pair{program.RunPosition[1], program.RunPosition[2]}; },
+            callBack, &window);
+        notice.exec();
+    });
+    LoadServiceAccess(program);
     window.ArrangeTrackWindows();
 
     LoadSettings(program);
@@ -77,6 +114,9 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     QCoreApplication::processEvents();
     window.LoadPlacement();
     window.show();
+    if (splash) {
+        splash->raise();  // stays above the main window where no window manager keeps it there
+    }
     window.ArrangeTrackWindows();
     program.Port.SetPortNumber(program.settings.PortNumber);
     CheckLink(program);

@@ -46,10 +46,10 @@ TEST_F(MainFrame, StartsAsTheSpecifiedFrame) {
     EXPECT_FALSE(Shown("imgConnected"));
     EXPECT_EQ(window.findChild<QLabel*>(u"imgConnected"_s)->toolTip(), u"Toggles Port"_s);
     EXPECT_FALSE(Shown("prenos_dat"));
-    EXPECT_EQ(window.TrackWindow(1)->objectName(), u"trasa01"_s);
-    EXPECT_EQ(window.TrackWindow(1)->windowTitle(), u"TRASA 1"_s);
-    EXPECT_EQ(window.TrackWindow(2)->objectName(), u"trasa02"_s);
-    EXPECT_EQ(window.TrackWindow(2)->windowTitle(), u"TRASA 2"_s);
+    EXPECT_EQ(window.TrackSubWindow(1)->objectName(), u"trasa01"_s);
+    EXPECT_EQ(window.TrackSubWindow(1)->windowTitle(), u"TRASA 1"_s);
+    EXPECT_EQ(window.TrackSubWindow(2)->objectName(), u"trasa02"_s);
+    EXPECT_EQ(window.TrackSubWindow(2)->windowTitle(), u"TRASA 2"_s);
 }
 
 TEST_F(MainFrame, LinkIndicatorsAndPictures) {
@@ -83,15 +83,15 @@ TEST_F(MainFrame, TrackWindowsTileOneAboveTheOtherTrackOneFirst) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.ArrangeTrackWindows();
-    const QRect one = window.TrackWindow(1)->geometry();
-    const QRect two = window.TrackWindow(2)->geometry();
-    EXPECT_EQ(window.Area()->activeSubWindow(), window.TrackWindow(1));
+    const QRect one = window.TrackSubWindow(1)->geometry();
+    const QRect two = window.TrackSubWindow(2)->geometry();
+    EXPECT_EQ(window.Area()->activeSubWindow(), window.TrackSubWindow(1));
     EXPECT_EQ(one.top(), 0);
     EXPECT_EQ(two.top(), one.bottom() + 1);
     EXPECT_EQ(one.width(), window.Area()->viewport()->width());
     EXPECT_EQ(two.width(), one.width());
-    window.TrackWindow(1)->close();  // refused: track windows stay
-    EXPECT_TRUE(window.TrackWindow(1)->isVisible());
+    window.TrackSubWindow(1)->close();  // refused: track windows stay
+    EXPECT_TRUE(window.TrackSubWindow(1)->isVisible());
 }
 
 TEST_F(MainFrame, PlacementRoundTripsForANormalWindow) {

@@ -3,6 +3,9 @@
 // Each start runs in a child process, since the program ends itself.
 
 #include "app/InstanceLock.h"
+#include "app/Placement.h"
+#include "app/Program.h"
+#include "app/RunTable.h"
 #include "app/ui/MDIkaven.h"
 #include "base/FileIo.h"
 #include "shell/KavenMain.h"
@@ -134,6 +137,59 @@ TEST_F(GuiStartup, ALockLeftByAKilledCopyDoesNotBlock) {
     hooks.onShown = [](MDIkaven& window) { QTimer::singleShot(50, &window, &QWidget::close); };
     EXPECT_EXIT(std::exit(RunProgram(home.path(), hooks)), testing::ExitedWithCode(0), "");
     EXPECT_EQ(Log(), u"Otázka|Chcete ukončit program KAVEN ?\n"_s);
+}
+
+// A few rows of each kind in both tables, as a lab lays out a series.
+void FillSeries(Program& program) {
+    struct Row {
+        const char16_t* code;
+        const char16_t* cells[25];
+    };
+    const Row rows[] = {
+        {u"POZ", {u"", u"", u"K12       ", u"pozadí komory K12", u"3600/3", u"", u"", u"", u"", u"152/10800",
+                  u"", u"", u"22.12.2026 07:40", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"49", u"55", u"48"}},
+        {u"VZO", {u"", u"2026/1187", u"K7        ", u"studna Horní Mlýn", u"1800/2", u"0.5",
+                  u"21.12.2026 09:15", u"21.12.2026 14:30", u"30", u"80/1800", u"0.125", u"4120/3600",
+                  u"22.12.2026 08:20", u"1.7512E+01", u"3.1187E-01", u"6.4418E-01", u"5.2204E-01",
+                  u"", u"", u"0.89313 / 15.00", u"1.00378 / 1.00", u"0.96100 / 5.75", u"2075", u"2045", u""}},
+        {u"VZO", {u"", u"2026/1188", u"K12       ", u"vodovod Dolní Ves", u"1800/2", u"0.5",
+                  u"21.12.2026 10:05", u"21.12.2026 15:10", u"30", u"152/10800", u"0.25", u"988/3600",
+                  u"22.12.2026 09:25", u"2.2317E+00", u"8.1730E-02", u"1.6881E-01", u"1.0154E-01",
+                  u"", u"", u"0.87734 / 17.75", u"1.00378 / 1.00", u"0.96185 / 5.58", u"491", u"497", u""}},
+        {u"UCI", {u"", u"ET-03", u"K7        ", u"kalibrace etalonem Ra-226", u"600/3", u"", u"",
+                  u"15.12.2026 08:00", u"20", u"80/1800", u"0.2371", u"15123/1800",
+                  u"22.12.2026 10:30", u"12.5", u"", u"", u"", u"", u"0.71891 / 7.00", u"0.55312 / 78.17",
+                  u"1.00126 / 0.50", u"", u"5051", u"5012", u"5060"}},
+        {u"SPE", {u"", u"", u"", u"spektrum K7", u"600/1", u"", u"", u"", u"", u"", u"", u"",
+                  u"22.12.2026 11:00", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"3302", u"", u""}},
+    };
+    for (int t = 1; t <= 2; ++t) {
+        RunTable& table = program.Tables[t];
+        for (int r = 0; r < 5; ++r) {
+            const Row& row = rows[(r + t - 1) % 5];
+            table.SetCell(r + 1, Code, QString::fromUtf16(row.code));
+            table.MarkRowKind(r + 1, QString::fromUtf16(row.code));
+            for (int c = 2; c <= 25; ++c) {
+                table.SetCell(r + 1, c, QString::fromUtf16(row.cells[c - 1]));
+            }
+        }
+    }
+}
+
+TEST_F(GuiStartup, TrackWindowsWithASeriesLaidOut) {
+    ASSERT_FALSE(WriteFileAtomically(File(u"MDI_KAVEN.INI"_s), FormatPlacement(2, 0, 0, 19200, 15360)));
+    const QString shot = QStringLiteral(KAVEN_SCREENSHOT_DIR "/track-windows.png");
+    MainHooks hooks;
+    hooks.onShown = [&](MDIkaven& window) {
+        FillSeries(window.State());
+        QTimer::singleShot(300, &window, [&window, shot] {
+            QDir().mkpath(QFileInfo(shot).path());
+            window.grab().save(shot);
+            std::_Exit(0);
+        });
+    };
+    EXPECT_EXIT(std::exit(RunProgram(home.path(), hooks)), testing::ExitedWithCode(0), "");
+    EXPECT_GT(QFileInfo(shot).size(), 10000);
 }
 
 }  // namespace

@@ -12,6 +12,18 @@ bool ScriptedOperator::AskYesNo(MessageIcon icon, const QString& title, const QS
     return answers_.isEmpty() ? false : answers_.takeFirst();
 }
 
+std::optional<QString> ScriptedOperator::PromptText(const QString& title, const QString& prompt,
+                                                    const QString& defaultText, bool masked) {
+    prompts.append(Prompt{title, prompt, defaultText, masked});
+    return typed_.isEmpty() ? std::nullopt : typed_.takeFirst();
+}
+
+QString ScriptedOperator::ChooseFileToOpen(const QString& title, const QString& folder,
+                                           const QString& filter, const QString& presetName) {
+    fileChoices.append(FileChoice{title, folder, filter, presetName});
+    return chosen_.isEmpty() ? QString() : chosen_.takeFirst();
+}
+
 void ScriptedOperator::ShowConnected(bool connected) {
     ++connectedCalls;
     linkUp = connected;

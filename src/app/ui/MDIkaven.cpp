@@ -34,7 +34,7 @@ constexpr int kIndicatorTwips = 794;
 
 // A track window stays for the whole run: the operator may minimise it but
 // not close it.
-class TrackSubWindow final : public QMdiSubWindow {
+class PermanentSubWindow final : public QMdiSubWindow {
 public:
     using QMdiSubWindow::QMdiSubWindow;
 
@@ -155,7 +155,7 @@ void MDIkaven::RefreshClock() {
 }
 
 QMdiSubWindow* MDIkaven::AddTrackWindow(int track) {
-    auto* window = new TrackSubWindow;
+    auto* window = new PermanentSubWindow;
     window->setObjectName(track == 1 ? u"trasa01"_s : u"trasa02"_s);
     window->setWindowTitle(track == 1 ? u"TRASA 1"_s : u"TRASA 2"_s);
     window->setWindowIcon(windowIcon());
@@ -168,7 +168,7 @@ QMdiSubWindow* MDIkaven::AddTrackWindow(int track) {
     return window;
 }
 
-QMdiSubWindow* MDIkaven::TrackWindow(int track) const { return track == 1 ? track1_ : track2_; }
+QMdiSubWindow* MDIkaven::TrackSubWindow(int track) const { return track == 1 ? track1_ : track2_; }
 
 void MDIkaven::ArrangeTrackWindows() {
     track2_->show();

@@ -37,8 +37,9 @@ public:
     void ShowTransferProgress(int done, int total);
 
     QMdiArea* Area() const { return area_; }
+    Program& State() const { return program_; }
     QToolBar* Toolbar() const { return toolbar_; }
-    QMdiSubWindow* TrackWindow(int track) const;
+    QMdiSubWindow* TrackSubWindow(int track) const;
 
     // Shows track 2, then track 1 with the focus, and tiles them one above the other.
     void ArrangeTrackWindows();

@@ -3,6 +3,7 @@
 #include "app/ui/MDIkaven.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace kaven {
@@ -25,18 +26,69 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The program's texts break lines with a carriage return alone.
+QString Displayed(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
+
+// "Description|patterns|Description|patterns" as the file dialog's list of
+// name filters; a description that does not show its patterns gets them.
+QStringList NameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts[i + 1]).replace(u';', u' ');
+        const QString& description = parts[i];
+        filters.append(description.contains(u'(') ? description
+                                                  : description + QStringLiteral(" (") + patterns +
+                                                        u')');
+    }
+    return filters;
+}
+
 }  // namespace
 
 void QtOperator::ShowMessage(MessageIcon icon, const QString& title, const QString& text) {
-    QMessageBox box(ToQt(icon), title, text, QMessageBox::Ok, window_);
+    QMessageBox box(ToQt(icon), title, Displayed(text), QMessageBox::Ok, window_);
     box.exec();
 }
 
 bool QtOperator::AskYesNo(MessageIcon icon, const QString& title, const QString& text,
                           bool defaultYes) {
-    QMessageBox box(ToQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, window_);
+    QMessageBox box(ToQt(icon), title, Displayed(text), QMessageBox::Yes | QMessageBox::No,
+                    window_);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtOperator::PromptText(const QString& title, const QString& prompt,
+                                              const QString& defaultText, bool masked) {
+    if (!prompt_) {
+        return std::nullopt;
+    }
+    return prompt_(title, prompt, defaultText, masked);
+}
+
+QString QtOperator::ChooseFileToOpen(const QString& title, const QString& folder,
+                                     const QString& filter, const QString& presetName) {
+    QFileDialog dialog(window_, title, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = NameFilters(filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) {
+        dialog.selectNameFilter(filters.front());
+    }
+    if (!presetName.isEmpty()) {
+        dialog.selectFile(presetName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
 }
 
 void QtOperator::SetStatusText(const QString& text) {
@@ -84,6 +136,12 @@ void QtOperator::ShowLinkPicture(bool connected) {
 void QtOperator::ShowTransferProgress(int done, int total) {
     if (window_) {
         window_->ShowTransferProgress(done, total);
+    }
+}
+
+void QtOperator::ShowFinishedNotice() {
+    if (notice_) {
+        notice_();
     }
 }
 

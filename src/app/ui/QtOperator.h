@@ -15,10 +15,20 @@ class QtOperator final : public Operator {
 public:
     void SetWindow(MDIkaven* window) { window_ = window; }
     void SetSplashCloser(std::function<void()> close) { closeSplash_ = std::move(close); }
+    using PromptHandler = std::function<std::optional<QString>(
+        const QString& title, const QString& prompt, const QString& defaultText, bool masked)>;
+    // The window that asks for a line of text (it belongs to the service part).
+    void SetPromptHandler(PromptHandler handler) { prompt_ = std::move(handler); }
+    // The measurement-finished notice (it belongs to the measurement runs).
+    void SetNoticeHandler(std::function<void()> notice) { notice_ = std::move(notice); }
 
     void ShowMessage(MessageIcon icon, const QString& title, const QString& text) override;
     bool AskYesNo(MessageIcon icon, const QString& title, const QString& text,
                   bool defaultYes) override;
+    std::optional<QString> PromptText(const QString& title, const QString& prompt,
+                                      const QString& defaultText, bool masked) override;
+    QString ChooseFileToOpen(const QString& title, const QString& folder, const QString& filter,
+                             const QString& presetName) override;
     void SetStatusText(const QString& text) override;
     void SetBusy(bool busy) override;
     void SetCaption(const QString& caption) override;
@@ -26,11 +36,14 @@ public:
     void ShowLinkIndicator(bool up) override;
     void ShowLinkPicture(bool connected) override;
     void ShowTransferProgress(int done, int total) override;
+    void ShowFinishedNotice() override;
     void CloseSplash() override;
 
 private:
     QPointer<MDIkaven> window_;
     std::function<void()> closeSplash_;
+    PromptHandler prompt_;
+    std::function<void()> notice_;
     bool busy_ = false;
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+
+namespace kaven {
+
+// Exit codes of kaven-cli.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitBadUsage = 2;
+inline constexpr int kExitError = 3;
+
+// One line of a command's output on standard output, UTF-8.
+inline void PrintOutputLine(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+}  // namespace kaven

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/RunTable.h"
+#include "base/PerTrack.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace kaven {
+
+struct Program;
+
+// Both tables as CSV for a spreadsheet of the locale whose decimal separator
+// is `decimalPoint`: UTF-8 with a byte-order mark, CR LF lines, fields
+// separated by ";" where the separator is a comma and by "," otherwise. Each
+// track is a caption line ("TRASA 1", "TRASA 2"), its header row and its rows,
+// all 26 columns; an empty line parts the tracks. Cells that are plain
+// numbers get the locale's separator so they open as numbers; other cells
+// that begin like a formula are prefixed with "'" so they open as text.
+QByteArray TablesAsCsv(const PerTrack<RunTable>& tables, QChar decimalPoint);
+
+// "export IN.rad -o OUT.csv": the results file as CSV in the user's locale.
+int RunExportCommand(Program& program, const QStringList& arguments);
+
+}  // namespace kaven

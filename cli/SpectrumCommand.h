@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+namespace kaven {
+
+struct Program;
+
+// "spectrum FILE [--png OUT --track 1|2]": reads a spectrum file and prints
+// its counting time and the counting-window sums of both tracks
+// ("SpectrumTime=", "WindowSum[1]=", "WindowSum[2]="), with the windows of the
+// program folder's settings; with --png also saves the track's spectrum (track
+// 1 unless --track says otherwise) as the spectrum window draws it. Returns the
+// exit code: 0 done, 2 bad usage, 3 the file or the picture failed.
+int RunSpectrumCommand(Program& program, const QStringList& arguments);
+
+// Whether the command line asks for a spectrum picture. Drawing its text
+// takes the fonts of a GUI application, so such a run starts its own.
+bool SpectrumPictureWanted(int argc, char** argv);
+// The whole run of such a command line, in a GUI application without a window.
+int RunSpectrumPictureCommand(int argc, char** argv);
+
+}  // namespace kaven

@@ -1,0 +1,237 @@
+#include "chambers/HistoryFile.h"
+
+#include "base/BinaryRecord.h"
+#include "base/FileIo.h"
+#include "base/NumberFormat.h"
+#include "chambers/ChamberNames.h"
+
+#include <QFile>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+
+namespace {
+
+constexpr qint64 kReadLimit = 128 * 1024 * 1024;
+
+// 1-based byte position of the start of record k.
+qsizetype RecordPosition(qint64 record) {
+    return (record - 1) * kHistoryRecordSize + 1;
+}
+
+// Records of entry j: efficiency (date, value), background (date, counts, time).
+struct EntryLayout {
+    int stride;
+    int date;
+    int first;
+    int second;  // 0: none
+};
+constexpr EntryLayout kEfficiency{20, -17, -2, 0};
+constexpr EntryLayout kBackground{24, -21, -6, -2};
+
+qint64 Record(const EntryLayout& layout, qint64 entry, int offset) {
+    return layout.stride * entry + offset;
+}
+
+// The last record of an entry, which decides whether the file holds it whole.
+qint64 LastRecord(const EntryLayout& layout, qint64 entry) {
+    return Record(layout, entry, layout.second != 0 ? layout.second : layout.first);
+}
+
+HistoryContent Decode(const QByteArray& bytes, const EntryLayout& layout) {
+    const BinaryRecord file(bytes);
+    HistoryContent content;
+    content.declaredCount = file.Int16(1);
+    for (qint64 j = 1; j <= content.declaredCount; ++j) {
+        const qint64 last = LastRecord(layout, j);
+        const int width = layout.second != 0 ? 2 : 4;
+        if (!file.Covers(RecordPosition(last), width)) {
+            break;
+        }
+        HistoryEntry entry;
+        entry.Date = file.Text(RecordPosition(Record(layout, j, layout.date)), 16);
+        entry.Stored = file.Single(RecordPosition(Record(layout, j, layout.first)));
+        if (layout.second != 0) {
+            entry.Time = file.Int16(RecordPosition(Record(layout, j, layout.second)));
+            entry.Value = entry.Stored > 0 && entry.Time > 0
+                              ? entry.Stored / static_cast<float>(entry.Time)
+                              : 0.0f;
+        } else {
+            entry.Value = entry.Stored > 0 ? entry.Stored : 0.0f;
+        }
+        content.entries.append(entry);
+    }
+    return content;
+}
+
+QByteArray WholeRecord(const BinaryRecord& value) {
+    QByteArray record = value.Bytes();
+    record.append(QByteArray(kHistoryRecordSize - record.size(), '\0'));
+    return record;
+}
+
+RecordWrite DateRecord(qint64 record, const QString& date) {
+    BinaryRecord value;
+    value.SetText(1, 16, date);
+    return {(record - 1) * kHistoryRecordSize, WholeRecord(value)};
+}
+
+RecordWrite SingleRecord(qint64 record, float number) {
+    BinaryRecord value;
+    value.SetSingle(1, number);
+    return {(record - 1) * kHistoryRecordSize, WholeRecord(value)};
+}
+
+RecordWrite Int16Record(qint64 record, std::int16_t number) {
+    BinaryRecord value;
+    value.SetInt16(1, number);
+    return {(record - 1) * kHistoryRecordSize, WholeRecord(value)};
+}
+
+// The count alone: the rest of record 1 keeps whatever it holds.
+RecordWrite CountWrite(std::int16_t count) {
+    BinaryRecord value;
+    value.SetInt16(1, count);
+    return {0, value.Bytes()};
+}
+
+std::optional<std::int16_t> NextCount(std::int16_t count) {
+    if (count < 0 || count == std::numeric_limits<std::int16_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(count + 1);
+}
+
+std::optional<HistoryError> ApplyWrites(const QString& path, const QList<RecordWrite>& writes) {
+    // As with every file the program saves, one that nobody may write stays as it is.
+    constexpr auto anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (QFile::exists(path) && (QFile::permissions(path) & anyWrite) == 0) {
+        return HistoryError{HistoryError::File, u"File is read-only"_s};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return HistoryError{HistoryError::File, file.errorString()};
+    }
+    for (const RecordWrite& write : writes) {
+        const qint64 size = file.size();
+        if (write.offset > size) {
+            // Records between the old end and the entry carry no data.
+            if (!file.seek(size) || file.write(QByteArray(write.offset - size, '\0')) < 0) {
+                return HistoryError{HistoryError::File, file.errorString()};
+            }
+        }
+        if (!file.seek(write.offset) || file.write(write.bytes) != write.bytes.size() ||
+            !file.flush()) {
+            return HistoryError{HistoryError::File, file.errorString()};
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename MakeWrites>
+std::optional<HistoryError> Append(const std::optional<QString>& path, MakeWrites makeWrites) {
+    if (!path) {
+        return HistoryError{HistoryError::UnsafeName, QString()};
+    }
+    std::int16_t count = 0;
+    {
+        QFile file(*path);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                return HistoryError{HistoryError::File, file.errorString()};
+            }
+            count = BinaryRecord(file.read(2)).Int16(1);
+        }
+    }
+    if (count < 0) {
+        return HistoryError{HistoryError::Damaged,
+                            u"Soubor %1 je poškozený: počet záznamů je záporný."_s.arg(*path)};
+    }
+    const std::optional<QList<RecordWrite>> writes = makeWrites(count);
+    if (!writes) {
+        return HistoryError{HistoryError::Overflow, QString()};
+    }
+    return ApplyWrites(*path, *writes);
+}
+
+HistoryRead Read(const QString& path, const EntryLayout& layout) {
+    HistoryRead result;
+    if (!QFile::exists(path)) {
+        return result;
+    }
+    const FileContent read = ReadWholeFile(path, kReadLimit);
+    if (!read.ok) {
+        result.error = read.error;
+        return result;
+    }
+    const HistoryContent content = Decode(read.bytes, layout);
+    result.entries = content.entries;
+    if (content.truncated()) {
+        result.error = u"Soubor %1 je neúplný: obsahuje jen %2 z %3 záznamů."_s.arg(
+            path, FormatNumber(static_cast<double>(content.entries.size()), u"0"),
+            FormatNumber(content.declaredCount, u"0"));
+    }
+    return result;
+}
+
+}  // namespace
+
+HistoryContent DecodeEfficiencyHistory(const QByteArray& bytes) {
+    return Decode(bytes, kEfficiency);
+}
+
+HistoryContent DecodeBackgroundHistory(const QByteArray& bytes) {
+    return Decode(bytes, kBackground);
+}
+
+std::optional<QList<RecordWrite>> EfficiencyAppendWrites(std::int16_t count, const QString& date,
+                                                         float efficiency) {
+    const auto n = NextCount(count);
+    if (!n) {
+        return std::nullopt;
+    }
+    return QList<RecordWrite>{DateRecord(Record(kEfficiency, *n, kEfficiency.date), date),
+                              SingleRecord(Record(kEfficiency, *n, kEfficiency.first), efficiency),
+                              CountWrite(*n)};
+}
+
+std::optional<QList<RecordWrite>> BackgroundAppendWrites(std::int16_t count, const QString& date,
+                                                         float counts, std::int16_t time) {
+    const auto n = NextCount(count);
+    if (!n) {
+        return std::nullopt;
+    }
+    return QList<RecordWrite>{DateRecord(Record(kBackground, *n, kBackground.date), date),
+                              SingleRecord(Record(kBackground, *n, kBackground.first), counts),
+                              Int16Record(Record(kBackground, *n, kBackground.second), time),
+                              CountWrite(*n)};
+}
+
+std::optional<HistoryError> AppendEfficiencyHistory(const QDir& home, const QString& name,
+                                                    const QString& date, float efficiency) {
+    return Append(EfficiencyHistoryPath(home, name), [&](std::int16_t count) {
+        return EfficiencyAppendWrites(count, date, efficiency);
+    });
+}
+
+std::optional<HistoryError> AppendBackgroundHistory(const QDir& home, const QString& name,
+                                                    const QString& date, float counts,
+                                                    std::int16_t time) {
+    return Append(BackgroundHistoryPath(home, name), [&](std::int16_t count) {
+        return BackgroundAppendWrites(count, date, counts, time);
+    });
+}
+
+HistoryRead ReadEfficiencyHistory(const QString& path) {
+    return Read(path, kEfficiency);
+}
+
+HistoryRead ReadBackgroundHistory(const QString& path) {
+    return Read(path, kBackground);
+}
+
+}  // namespace kaven

@@ -1,0 +1,188 @@
+#include "runs/ResultsFile.h"
+
+#include "app/Operator.h"
+#include "app/Program.h"
+#include "base/Cp1250.h"
+#include "base/FileIo.h"
+#include "base/NumberFormat.h"
+#include "base/Rounding.h"
+#include "base/TextNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+
+namespace {
+
+constexpr int kStoredColumns = RunTable::kColumns - 1;  // columns 1..25
+constexpr qint64 kFileLimit = 16 * 1024 * 1024;
+constexpr qint64 kRowLimit = 1'000'000'000;
+
+// The fields of a table line laid into columns 1..25. A line without any TAB
+// has no fields; the text after the last TAB counts as a field when the
+// line's final TAB is missing.
+QStringList ColumnsOfLine(const QString& line, bool currentLayout) {
+    QStringList columns(kStoredColumns);
+    if (!line.contains(u'\t')) {
+        return columns;
+    }
+    const QStringList fields = line.split(u'\t');
+    columns[0] = fields[0];
+    for (qsizetype k = 2; k <= fields.size(); ++k) {
+        const qsizetype column = currentLayout ? k : k + 1;
+        if (column > kStoredColumns) {
+            break;
+        }
+        columns[column - 1] = fields[k - 1];
+    }
+    return columns;
+}
+
+qint64 RowCountOfLine(const QString& line) {
+    const double n = RoundHalfEven(LeadingNumber(line));
+    if (std::isnan(n)) {
+        return 0;
+    }
+    return static_cast<qint64>(
+        std::clamp(n, static_cast<double>(-kRowLimit), static_cast<double>(kRowLimit)));
+}
+
+QString CellForFile(QString text) {
+    for (QChar& c : text) {
+        if (c == u'\t' || c == u'\r' || c == u'\n') {
+            c = u' ';
+        }
+    }
+    return text;
+}
+
+QString Caption(const QString& path) {
+    return u"KAVEN  ["_s + path + u']';
+}
+
+void ShowFileError(Program& program, const QString& path, const QString& reason) {
+    program.Op.ShowMessage(
+        MessageIcon::Error, u"Chyba"_s,
+        u"Došlo k chybě při čtení/zápisu souboru "_s + path + u"\r("_s + reason + u')');
+}
+
+void ShowDamaged(Program& program, const QString& path) {
+    program.Op.ShowMessage(
+        MessageIcon::Warning, u"Upozornění"_s,
+        u"Soubor %1 je neúplný nebo poškozený, chybějící údaje zůstaly prázdné."_s.arg(path));
+}
+
+struct BusyPointer {
+    explicit BusyPointer(Operator& op) : op_(op) { op_.SetBusy(true); }
+    ~BusyPointer() { op_.SetBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+    Operator& op_;
+};
+
+}  // namespace
+
+ResultsFileContent DecodeResultsFile(const QByteArray& bytes) {
+    const QList<QByteArray> lines = SplitLines(bytes);
+    const auto line = [&](qint64 index) {
+        return index < lines.size() ? FromCp1250(lines[static_cast<qsizetype>(index)]) : QString();
+    };
+    ResultsFileContent content;
+    content.currentLayout = line(0) == u"NEW";
+    content.hasRowCount = lines.size() >= 2;
+    content.declaredRows = content.hasRowCount ? RowCountOfLine(line(1)) : 0;
+    content.rowCount =
+        static_cast<int>(std::clamp<qint64>(content.declaredRows, 1, RunTable::kMaxRows));
+    const qint64 fileRows = std::max<qint64>(content.declaredRows, 0);
+    content.truncated = lines.size() < 2 * fileRows + 4;
+    for (int track = 1; track <= 2; ++track) {
+        // Line index of the track's header row; its rows follow it.
+        const qint64 header = track == 1 ? 2 : 3 + fileRows;
+        QList<QStringList>& rows = content.rows[track];
+        for (int r = 1; r <= content.rowCount; ++r) {
+            rows.append(ColumnsOfLine(line(header + r), content.currentLayout));
+        }
+    }
+    return content;
+}
+
+QByteArray EncodeResultsFile(const PerTrack<RunTable>& tables) {
+    const int n = tables[1].RowCount();
+    QList<QByteArray> lines;
+    lines.append("NEW");
+    lines.append(ToCp1250(u' ' + FormatNumber(n, u"0") + u' '));
+    for (int track = 1; track <= 2; ++track) {
+        const RunTable& table = tables[track];
+        for (int row = 0; row <= n; ++row) {
+            QString line;
+            for (int column = Code; column < RunTable::kColumns; ++column) {
+                if (row <= table.RowCount()) {
+                    line += CellForFile(table.Cell(row, column));
+                }
+                line += u'\t';
+            }
+            lines.append(ToCp1250(line));
+        }
+    }
+    return JoinCrLf(lines);
+}
+
+bool SaveResultsFile(Program& program, const QString& path) {
+    const BusyPointer busy(program.Op);
+    if (const auto reason = WriteFileAtomically(path, EncodeResultsFile(program.Tables))) {
+        ShowFileError(program, path, *reason);
+        return false;
+    }
+    program.Op.SetCaption(Caption(path));
+    return true;
+}
+
+bool LoadResultsFile(Program& program, const QString& path) {
+    const BusyPointer busy(program.Op);
+    const FileContent read = ReadWholeFile(path, kFileLimit);
+    if (!read.ok) {
+        ShowFileError(program, path, read.error);
+        return false;
+    }
+    const ResultsFileContent content = DecodeResultsFile(read.bytes);
+    if (!content.hasRowCount) {
+        ShowDamaged(program, path);
+        return false;
+    }
+    program.settings.RowCount = static_cast<std::int16_t>(content.rowCount);
+    for (int track = 1; track <= 2; ++track) {
+        RunTable& table = program.Tables[track];
+        table.SetRowCount(content.rowCount);
+        for (int row = 1; row <= content.rowCount; ++row) {
+            table.SetCell(row, RowNo, FormatNumber(row, u"0"));
+            for (int column = Code; column < RunTable::kColumns; ++column) {
+                table.SetCell(row, column, QString());
+                table.SetColors(row, column, kWhite, table.CellAt(row, column).fore);
+            }
+            const QStringList& columns = content.rows[track][row - 1];
+            const QString& kind = columns[0];
+            table.SetCell(row, Code, kind);
+            if (kind == RowKind::Background || kind == RowKind::Sample ||
+                kind == RowKind::Calibration || kind == RowKind::Spectrum) {
+                table.MarkRowKind(row, kind);
+            }
+            for (int column = SampleNo; column < RunTable::kColumns; ++column) {
+                table.SetCell(row, column, columns[column - 1]);
+            }
+        }
+    }
+    if (content.tooManyRows()) {
+        program.Op.ShowMessage(MessageIcon::Warning, u"Pozor"_s,
+                               u"Maximální počet vzorků je 20 !"_s);
+    }
+    if (content.damaged()) {
+        ShowDamaged(program, path);
+    }
+    program.Op.SetCaption(Caption(path));
+    return true;
+}
+
+}  // namespace kaven

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/RunTable.h"
+#include "base/PerTrack.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kaven {
+
+struct Program;
+
+// A results file (".rad"): both run tables as CP1250 text with CR LF line
+// ends. Line 1 "NEW", line 2 the row count n with a blank on either side,
+// then for track 1 and then track 2 the header row and rows 1..n, each line
+// the texts of columns 1..25, each followed by one TAB. A file whose first
+// line is not "NEW" is the older layout, whose rows lack the sample number:
+// its field k (k >= 2) belongs in column k + 1.
+struct ResultsFileContent {
+    bool currentLayout = true;
+    bool hasRowCount = false;  // the file reaches its row-count line at all
+    qint64 declaredRows = 0;   // n as the file states it
+    int rowCount = 1;          // the rows the tables get: n limited to 1..20
+    // Per track, rowCount rows of the texts of columns 1..25 (index 0 is column 1).
+    PerTrack<QList<QStringList>> rows;
+    bool truncated = false;  // the file ends before the 2n + 4 lines it announces
+
+    bool tooManyRows() const { return declaredRows > RunTable::kMaxRows; }
+    bool damaged() const { return truncated || declaredRows < 1; }
+};
+
+// Reads no further than the lines the file holds, whatever its row count.
+ResultsFileContent DecodeResultsFile(const QByteArray& bytes);
+
+// Both tables in the current layout. A TAB, CR or LF inside a cell would break
+// the line structure, so each becomes a blank.
+QByteArray EncodeResultsFile(const PerTrack<RunTable>& tables);
+
+// Writes both tables to `path` as one step (the old file stays whole when
+// writing fails, and the failure is shown) and sets the caption.
+bool SaveResultsFile(Program& program, const QString& path);
+
+// Replaces both tables and the settings' row count with the file's content,
+// colours the input cells by kind and sets the caption. A file that cannot be
+// read, or ends before its row count, changes nothing and says why; more than
+// 20 rows gives the warning and the first 20; a file that ends early loads
+// what it holds and says so.
+bool LoadResultsFile(Program& program, const QString& path);
+
+}  // namespace kaven

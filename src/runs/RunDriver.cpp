@@ -1,0 +1,362 @@
+#include "runs/RunDriver.h"
+
+#include "app/Clock.h"
+#include "app/Operator.h"
+#include "app/Program.h"
+#include "app/RunTable.h"
+#include "base/DateTimeText.h"
+#include "base/NumberFormat.h"
+#include "base/TextNumbers.h"
+#include "evaluation/BackgroundSave.h"
+#include "evaluation/CalculationTrap.h"
+#include "evaluation/CorrectionFactors.h"
+#include "evaluation/EfficiencyCalibration.h"
+#include "evaluation/RowQuantities.h"
+#include "evaluation/SampleActivity.h"
+#include "evaluation/WorkingPointCheck.h"
+#include "link/CommandExecutor.h"
+#include "link/CommandSet.h"
+#include "link/FrameCodec.h"
+#include "link/InstrumentLink.h"
+#include "runs/ResultsFile.h"
+#include "runs/RowValidation.h"
+#include "service/TextPrompt.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+
+namespace {
+
+constexpr int kMaxCountingTime = 16382;
+constexpr int kFallbackCountingTime = 1000;
+
+bool Measured(QStringView code) {
+    return code == u"SPE" || code == u"POZ" || code == u"VZO" || code == u"UCI" || code == u"PRB";
+}
+
+QString CodeAt(const Program& p, int track) {
+    const int row = p.RunPosition[track];
+    return row > 0 && row <= p.Tables[track].RowCount() ? p.Tables[track].Cell(row, Code) : QString();
+}
+
+// Asks for the name of a new results file in the "DATA" folder; empty when
+// the operator gave up.
+QString AskResultsFile(Program& p) {
+    for (;;) {
+        QString name = PromptForFileName(
+            p, u"Zadej jméno souboru, do kterého se budou ukládat výsledky"_s, u"Jméno souboru"_s,
+            FormatDateTime(p.Time.Now(), u"ddmmhhnn") + u".rad"_s);
+        if (name.isEmpty()) {
+            return {};
+        }
+        if (!name.toUpper().contains(u".RAD"_s)) {
+            name.replace(u'.', u'_');
+            name += u".RAD"_s;
+        }
+        const QString path = QDir(p.HomeFile(u"DATA"_s)).filePath(name);
+        if (QFileInfo::exists(path) &&
+            !p.Op.AskYesNo(MessageIcon::Question, u"Pozor ..."_s,
+                           u"Soubor s tímto jménem již existuje. Chcete jej přepsat ?"_s, false)) {
+            continue;
+        }
+        return QDir::toNativeSeparators(path);
+    }
+}
+
+// The start time of a row and, for samples and calibrations, factor B from it.
+void NoteStart(Program& p, int track) {
+    RunTable& table = p.Tables[track];
+    const int row = p.RunPosition[track];
+    table.SetCell(row, StartTime, FormatDateTime(p.Time.Now()));
+    const QString code = table.Cell(row, Code);
+    if (code == u"VZO" || code == u"UCI") {
+        try {
+            ComputeBFromTimes(table, row);
+        } catch (const CalculationFailure&) {
+            // a time that cannot be read: the evaluation reports it
+        }
+    }
+    if (code == u"SPE" && table.Cell(row, Description).isEmpty()) {
+        QString name = QFileInfo(p.ResultsFilePath).fileName();
+        if (name.toUpper().endsWith(u".RAD"_s)) {
+            name.chop(4);
+        }
+        table.SetCell(row, Description, name + (track == 1 ? u".sp1"_s : u".sp2"_s));
+    }
+}
+
+class Run {
+public:
+    Run(Program& program, const RunWindows& windows) : p_(program), w_(windows) {}
+
+    void Execute() {
+        for (auto& sums : p_.RoiSums) {
+            sums = {0, 0};
+        }
+        SetHv(kSetHv1, p_.settings.Hv[1]);
+        SetHv(kSetHv2, p_.settings.Hv[2]);
+        WaitSeconds(p_, 2);
+
+        if (TrackOnePhase() && TrackTwoPhase()) {
+            Finish(true);
+        }
+    }
+
+private:
+    // False when the run ends here; `save` then says whether it is saved.
+    bool Check(int track) {
+        const QString code = CodeAt(p_, track);
+        const EntryCheck check = CheckRowEntry(p_, code, track, p_.RunPosition[track]);
+        if (check.focusTable && w_.focusTable) {
+            w_.focusTable(track);
+        }
+        if (check.verdict == EntryVerdict::GoOn) {
+            return true;
+        }
+        Finish(check.verdict == EntryVerdict::EndRunAndSave);
+        return false;
+    }
+
+    bool TrackOnePhase() {
+        if (!Measured(CodeAt(p_, 1))) {
+            p_.ActiveTrack = 2;
+            return true;
+        }
+        if (!Check(1)) {
+            return false;
+        }
+        ReadTimeRepeats(p_, 1, p_.RunPosition[1]);
+        ReconcileTrack2(p_);
+        track1Measured_ = true;
+        for (p_.MeasurementNo = 1; p_.MeasurementNo <= p_.Repeats; ++p_.MeasurementNo) {
+            if (!Repeat(false)) {
+                break;
+            }
+            WriteCounts(1);
+            if (Measured(CodeAt(p_, 2)) && CodeAt(p_, 2) != u"SPE") {
+                WriteCounts(2);
+            } else if (p_.RunPosition[2] > 0) {
+                WriteRepeatCount(2);
+            }
+            SaveAfterRepeat();
+            if (p_.InstrumentState == kStopped) {
+                break;
+            }
+        }
+        p_.Op.ShowFinishedNotice();
+        Evaluate(1);
+        return true;
+    }
+
+    bool TrackTwoPhase() {
+        const QString code = CodeAt(p_, 2);
+        if (!Measured(code)) {
+            return true;
+        }
+        if (!Check(2)) {
+            return false;
+        }
+        ReadTimeRepeats(p_, 2, p_.RunPosition[2]);
+        LimitCountingTime();
+        p_.InstrumentState = kReady;
+        SendTime();
+        RunTable& table = p_.Tables[2];
+        const int row = p_.RunPosition[2];
+        for (p_.MeasurementNo = 1; p_.MeasurementNo <= p_.Repeats; ++p_.MeasurementNo) {
+            if (track1Measured_) {
+                const QString start = p_.Tables[1].Cell(p_.RunPosition[1], StartTime);
+                table.SetCell(row, StartTime, start.isEmpty() ? FormatDateTime(p_.Time.Now()) : start);
+            } else if (!Repeat(true)) {
+                break;
+            }
+            if (code != u"SPE") {
+                WriteCounts(2);
+            } else {
+                WriteRepeatCount(2);
+            }
+            SaveAfterRepeat();
+            if (p_.InstrumentState == kStopped) {
+                break;
+            }
+        }
+        p_.Op.ShowFinishedNotice();
+        Evaluate(2);
+        return true;
+    }
+
+    void LimitCountingTime() {
+        if (p_.MeasureTime < 1 || p_.MeasureTime > kMaxCountingTime) {
+            p_.MeasureTime = kFallbackCountingTime;
+        }
+    }
+
+    void SetHv(int code, float hv) {
+        const auto [high, low] = EncodeWord(hv);
+        QByteArray reply;
+        SendCommand(p_, code, high, low, reply);
+    }
+
+    void SendTime() {
+        const auto [high, low] = EncodeWord(p_.MeasureTime);
+        QByteArray reply;
+        SendCommand(p_, kSetTime, high, low, reply);
+        WaitSeconds(p_, 0.5);
+    }
+
+    // One repeat on the instrument: time, start, the wait, the transfer and
+    // its sums. False when the repeat was stopped before its counts arrived.
+    bool Repeat(bool twice) {
+        LimitCountingTime();
+        p_.InstrumentState = kReady;
+        SendTime();
+        p_.InstrumentState = kReady;
+        QByteArray reply;
+        SendCommand(p_, kStart, 0, 0, reply);
+        if (p_.InstrumentState == kStopped) {
+            return false;
+        }
+        WaitSeconds(p_, 1);
+        p_.InstrumentState = kReady;
+        SendCommand(p_, kTransfer, 0, 0, reply);
+        if (twice) {
+            p_.InstrumentState = kReady;
+            SendCommand(p_, kTransfer, 0, 0, reply);
+        }
+        p_.RoiMode = 1;
+        if (!twice && p_.InstrumentState == kStopped) {
+            return false;
+        }
+        DecodeTransfer(p_, reply, p_.MeasurementNo);
+        for (int t = 1; t <= 2; ++t) {
+            float total = 0;
+            for (int j = 1; j <= p_.MeasurementNo && j < static_cast<int>(p_.RoiSums.size()); ++j) {
+                total += p_.RoiSums[static_cast<std::size_t>(j)][t];
+            }
+            p_.RoiSums[0][t] = total;
+        }
+        return !(twice && p_.InstrumentState == kStopped);
+    }
+
+    void WriteRepeatCount(int track) {
+        const int row = p_.RunPosition[track];
+        if (row <= 0 || p_.MeasurementNo > 3) {
+            return;
+        }
+        p_.Tables[track].SetCell(
+            row, N1 + p_.MeasurementNo - 1,
+            FormatNumber(p_.RoiSums[static_cast<std::size_t>(p_.MeasurementNo)][track], u"######0"));
+    }
+
+    void WriteCounts(int track) {
+        const int row = p_.RunPosition[track];
+        if (row <= 0) {
+            return;
+        }
+        const QString code = CodeAt(p_, track);
+        const QString pair = FormatNumber(p_.RoiSums[0][track], u"######0") + u'/' +
+                             FormatNumber(p_.MeasurementNo * p_.MeasureTime, u"#####0");
+        if (code == u"POZ") {
+            p_.Tables[track].SetCell(row, BackgroundCounts, pair);
+        } else if (code == u"VZO" || code == u"UCI" || code == u"PRB") {
+            p_.Tables[track].SetCell(row, SampleCounts, pair);
+        }
+        WriteRepeatCount(track);
+    }
+
+    void SaveAfterRepeat() {
+        if (!p_.ResultsFilePath.isEmpty()) {
+            SaveResultsFile(p_, p_.ResultsFilePath);
+        }
+    }
+
+    void Evaluate(int track) {
+        const int row = p_.RunPosition[track];
+        const QString code = CodeAt(p_, track);
+        if (code == u"SPE") {
+            if (w_.finishSpectrumRow) {
+                w_.finishSpectrumRow(track);
+            }
+        } else if (code == u"POZ") {
+            RunTable& table = p_.Tables[track];
+            CalculationTrap trap(p_.Op, CalculationTrap::Mode::Ending);
+            trap.Run([&] {
+                const auto pair = ReadCountPair(table.Cell(row, BackgroundCounts));
+                const CountPair background = pair ? *pair : CountPair{0, 1};
+                table.SetCell(row, BackgroundCounts,
+                              FormatNumber(background.counts, u"#####0") + u'/' +
+                                  FormatNumber(background.time, u"#####0"));
+                SaveChamberBackground(p_, track, row, p_.RoiSums[0][track], background.time, true);
+            });
+        } else if (code == u"VZO") {
+            EvaluateSampleRow(p_, track, row);
+        } else if (code == u"UCI") {
+            CalibrateEfficiencyRow(p_, track, row);
+        } else if (code == u"PRB") {
+            CheckWorkingPoint(p_, track, row);
+        }
+    }
+
+    void Finish(bool save) {
+        for (int t = 1; t <= 2; ++t) {
+            p_.Tables[t].SetCurrentCell(1, p_.Tables[t].CurrentColumn());
+        }
+        if (save && !p_.ResultsFilePath.isEmpty()) {
+            SaveResultsFile(p_, p_.ResultsFilePath);
+        }
+    }
+
+    Program& p_;
+    const RunWindows& w_;
+    bool track1Measured_ = false;
+};
+
+}  // namespace
+
+void RunRows(Program& program, const RunWindows& windows) { Run(program, windows).Execute(); }
+
+void START_MERENI(Program& p, const RunWindows& windows) {
+    for (int t = 1; t <= 2; ++t) {
+        p.Tables[t].SetCurrentCell(p.Tables[t].CurrentRow(), 1);
+    }
+    const int rows = p.settings.RowCount;
+    if (!p.ResultsFilePath.isEmpty()) {
+        for (int t = 1; t <= 2; ++t) {
+            p.RunPosition[t] = std::min(p.RunPosition[t] + 1, static_cast<int>(rows));
+        }
+    } else {
+        const QString path = AskResultsFile(p);
+        if (path.isEmpty()) {
+            return;
+        }
+        p.ResultsFilePath = path;
+        p.RunPosition = {1, 1};
+    }
+    p.Op.SetCaption(u"KAVEN  ["_s + p.ResultsFilePath.toUpper() + u']');
+    const auto chosen = windows.chooseRows
+                            ? windows.chooseRows(p.RunPosition[1], p.RunPosition[2], rows)
+                            : std::optional<std::pair<int, int>>{};
+    p.RunPosition = chosen ? PerTrack<int>{chosen->first, chosen->second} : PerTrack<int>{0, 0};
+    if (p.RunPosition[1] == 0 && p.RunPosition[2] == 0) {
+        return;
+    }
+    for (int t = 1; t <= 2; ++t) {
+        if (p.RunPosition[t] > 0 && !CodeAt(p, t).isEmpty()) {
+            NoteStart(p, t);
+        }
+    }
+    if (windows.lockInterface) {
+        windows.lockInterface(true);
+    }
+    p.RunInProgress = -1;
+    RunRows(p, windows);
+    p.RunInProgress = 0;
+    if (windows.lockInterface) {
+        windows.lockInterface(false);
+    }
+}
+
+}  // namespace kaven

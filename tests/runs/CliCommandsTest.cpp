@@ -1,0 +1,201 @@
+// The table and register commands of kaven-cli, run as a separate process.
+
+#include "../evaluation/QStringPrinter.h"
+#include "TestProgram.h"
+#include "app/SettingsFile.h"
+#include "base/FileIo.h"
+#include "chambers/ChamberFile.h"
+#include "chambers/HistoryFile.h"
+#include "evaluation/TableEvaluation.h"
+#include "runs/ResultsFile.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+namespace {
+
+struct CliRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+CliRun Cli(const QString& home, const QStringList& arguments,
+           const QString& locale = u"C.UTF-8"_s) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, locale);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KAVEN_CLI), QStringList{u"--home"_s, home} + arguments);
+    process.waitForFinished(30000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A program folder with settings and a results file of a sample, a
+// calibration and a background row.
+struct Folder : ::testing::Test {
+    TestProgram t;
+    QString home = t.folder.path();
+    QString In() const { return t.File(u"DATA/in.rad"_s); }
+
+    void SetUp() override {
+        QDir(home).mkpath(u"DATA"_s);
+        t->settings.KAlpha = 1.645f;
+        t->settings.KBeta = 1.645f;
+        t->settings.RelativeUncertainty = 0.1f;
+        ASSERT_FALSE(WriteFileAtomically(t.File(u"kaven.cfg"_s), EncodeSettings(t->settings, {})));
+        RunTable& one = t->Tables[1];
+        const std::pair<int, QString> sample[] = {
+            {Code, u"VZO"_s},
+            {Chamber, u"K1        "_s},
+            {BackgroundCounts, u"150/3600"_s},
+            {SampleCounts, u"2400/1800"_s},
+            {Volume, u"0,5"_s},
+            {Efficiency, u"0,0421"_s},
+            {ParamB, u"0,46982 / 100,00"_s},
+            {ParamC, u"1,01137 / 3,00"_s},
+            {ParamD, u"0,30571 / 50,00"_s},
+        };
+        for (const auto& [column, text] : sample) {
+            one.SetCell(1, column, text);
+        }
+        const std::pair<int, QString> calibration[] = {
+            {Code, u"UCI"_s},
+            {Chamber, u"K1        "_s},
+            {BackgroundCounts, u"120/3600"_s},
+            {SampleCounts, u"52000/3600"_s},
+            {Activity, u"25"_s},
+            {ParamA, u"0.71891 / 7.00"_s},
+            {ParamB, u"0.84000 / 23.08"_s},
+            {ParamC, u"1.01140 / 3.00"_s},
+        };
+        for (const auto& [column, text] : calibration) {
+            t->Tables[2].SetCell(2, column, text);
+        }
+        one.SetCell(3, Code, u"POZ"_s);
+        one.SetCell(3, Chamber, u"K1        "_s);
+        one.SetCell(3, BackgroundCounts, u"130/3600"_s);
+        one.SetCell(4, Description, u"=1+1"_s);
+        ASSERT_TRUE(SaveResultsFile(*t, In()));
+        t.op.boxes.clear();
+    }
+};
+
+TEST_F(Folder, EvaluateDoesWhatAnalysisDoesWithEveryAnswerNo) {
+    const QByteArray before = ReadWholeFile(In()).bytes;
+    const CliRun run = Cli(home, {u"evaluate"_s, In(), u"-o"_s, t.File(u"DATA/out.rad"_s)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, u"Nastavení načteno z KAVEN.CFG\n"_s);
+    EXPECT_EQ(
+        run.err.split(u'\n', Qt::SkipEmptyParts),
+        (QStringList{
+            u"Dotaz: Chcete uložit hodnotu pozadí pro komoru č.:K1        "_s,
+            u"Dotaz: Hodnota Uc = 0.9654 [1/Bq.s] Chcete uložit hodnotu účinnosti pro komoru č.:K1        "_s}));
+    EXPECT_EQ(ReadWholeFile(In()).bytes, before);
+    EXPECT_FALSE(QFile::exists(t.File(u"komory.cfg"_s)));
+
+    // The same as the program's own evaluation of the file.
+    TestProgram reference;
+    reference->settings = t->settings;
+    SetUncertaintyHeader(reference->Tables[1], reference->Tables[2], 0.1f);
+    ASSERT_TRUE(LoadResultsFile(*reference, In()));
+    EvaluateTables(*reference);
+    EXPECT_EQ(ReadWholeFile(t.File(u"DATA/out.rad"_s)).bytes, EncodeResultsFile(reference->Tables));
+    EXPECT_FALSE(reference->Tables[1].Cell(1, Nmp).isEmpty());
+
+    // Without -o the input is rewritten.
+    ASSERT_EQ(Cli(home, {u"evaluate"_s, In()}).exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(In()).bytes, ReadWholeFile(t.File(u"DATA/out.rad"_s)).bytes);
+}
+
+TEST_F(Folder, EvaluateErrorsAndBadUsage) {
+    const CliRun missing = Cli(home, {u"evaluate"_s, t.File(u"none.rad"_s)});
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_TRUE(missing.err.startsWith(u"Chyba: Došlo k chybě při čtení/zápisu souboru "_s));
+    EXPECT_EQ(Cli(home, {u"evaluate"_s}).exitCode, 2);
+    EXPECT_EQ(Cli(home, {u"evaluate"_s, In(), u"-x"_s, u"a"_s}).exitCode, 2);
+
+    t->Tables[1].SetCell(1, BackgroundCounts, u"150/99999"_s);
+    ASSERT_TRUE(SaveResultsFile(*t, In()));
+    const CliRun failing = Cli(home, {u"evaluate"_s, In()});
+    EXPECT_EQ(failing.exitCode, 3);
+    EXPECT_TRUE(failing.err.contains(u"Chyba výpočtu: Nastala chyba při výpočtu  Přetečení"_s));
+}
+
+TEST_F(Folder, ExportForASpreadsheetOfEitherLocale) {
+    const QString csv = t.File(u"out.csv"_s);
+    ASSERT_EQ(Cli(home, {u"export"_s, In(), u"-o"_s, csv}).exitCode, 0);
+    QByteArray bytes = ReadWholeFile(csv).bytes;
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
+    ASSERT_EQ(lines.size(), 2 * 12 + 2);
+    EXPECT_EQ(lines[0], u"TRASA 1"_s);
+    EXPECT_TRUE(lines[1].startsWith(u"č,Kód,č. vzorku,Komora,"_s));
+    EXPECT_TRUE(lines[2].startsWith(u"1,VZO,,K1        ,,,0.5,"_s));
+    EXPECT_TRUE(lines[5].startsWith(u"4,,,,'=1+1,"_s));
+    EXPECT_TRUE(lines[2].contains(u",\"0,46982 / 100,00\","_s));
+    EXPECT_EQ(lines[12], QString());
+    EXPECT_EQ(lines[13], u"TRASA 2"_s);
+
+    ASSERT_EQ(Cli(home, {u"export"_s, In(), u"-o"_s, csv}, u"cs_CZ.UTF-8"_s).exitCode, 0);
+    bytes = ReadWholeFile(csv).bytes;
+    lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
+    EXPECT_TRUE(lines[2].startsWith(u"1;VZO;;K1        ;;;0,5;"_s));
+    EXPECT_TRUE(lines[2].contains(u";0,46982 / 100,00;"_s));
+
+    EXPECT_EQ(Cli(home, {u"export"_s, In()}).exitCode, 2);
+    EXPECT_EQ(Cli(home, {u"export"_s, t.File(u"none.rad"_s), u"-o"_s, csv}).exitCode, 3);
+}
+
+TEST_F(Folder, ChambersAndHistories) {
+    t->Chambers = {ChamberRecord{u"K1        "_s, 120.5f, 0.0123f, u"05.03.2024 07:09"_s, 600},
+                   ChamberRecord{u"Žár       "_s, 0, 0, QString(16, u' '), 0}};
+    QDir(home).mkdir(u"UCI"_s);
+    QDir(home).mkdir(u"POZ"_s);
+    ASSERT_FALSE(SaveChamberList(*t));
+    const CliRun chambers = Cli(home, {u"chambers"_s});
+    ASSERT_EQ(chambers.exitCode, 0) << chambers.err.toStdString();
+    EXPECT_EQ(
+        chambers.out,
+        u"K1        \t120.5\t0.0123\t05.03.2024 07:09\t600\nŽár       \t0\t0\t                \t0\n"_s);
+
+    ASSERT_FALSE(AppendEfficiencyHistory(QDir(home), u"K1        "_s, u"05.03.2024"_s, 0.25f));
+    ASSERT_FALSE(AppendBackgroundHistory(QDir(home), u"K1        "_s, u"06.03.2024"_s, 1200, 600));
+    const CliRun uci = Cli(home, {u"history"_s, t.File(u"UCI/K1        .UCI"_s)});
+    EXPECT_EQ(uci.exitCode, 0);
+    EXPECT_EQ(uci.out, u"05.03.2024      \t0.25\n"_s);
+    const CliRun poz = Cli(home, {u"history"_s, t.File(u"POZ/K1        .POZ"_s)});
+    EXPECT_EQ(poz.out, u"06.03.2024      \t2\t1200\t600\n"_s);
+
+    QByteArray cut = ReadWholeFile(t.File(u"POZ/K1        .POZ"_s)).bytes;
+    cut[0] = 2;
+    ASSERT_FALSE(WriteFileAtomically(t.File(u"cut.POZ"_s), cut));
+    const CliRun damaged = Cli(home, {u"history"_s, t.File(u"cut.POZ"_s)});
+    EXPECT_EQ(damaged.exitCode, 3);
+    EXPECT_EQ(damaged.out, poz.out);
+    EXPECT_TRUE(damaged.err.startsWith(u"Chyba: Soubor "_s));
+    const CliRun missing = Cli(home, {u"history"_s, t.File(u"UCI/none.UCI"_s)});
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_EQ(missing.err,
+              u"Chyba: Soubor "_s + t.File(u"UCI/none.UCI"_s) + u" nelze načíst !\n"_s);
+    EXPECT_EQ(Cli(home, {u"history"_s, t.File(u"x.txt"_s)}).exitCode, 2);
+    EXPECT_EQ(Cli(home, {u"history"_s}).exitCode, 2);
+}
+
+TEST(CliChambers, AnEmptyRegisterIsReportedAndNothingIsCreated) {
+    QTemporaryDir home;
+    const CliRun run = Cli(home.path(), {u"chambers"_s});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, u"Pozor...: Nejsou definovány žádné komory...\n"_s);
+    EXPECT_EQ(run.out, u"          \t0\t0\t                \t0\n"_s);
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+}  // namespace
+}  // namespace kaven

@@ -1,0 +1,97 @@
+// kaven-cli spectrum, run as a separate process.
+
+#include "base/FileIo.h"
+#include "spectra/SpectrumFile.h"
+#include "spectra/paint/SpectrumPainter.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+namespace {
+
+struct CliRun {
+    int exitCode;
+    QStringList out;
+    QString err;
+};
+
+CliRun Cli(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"QT_QPA_PLATFORM"_s);  // the tool picks its own
+    environment.remove(u"DISPLAY"_s);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KAVEN_CLI), arguments);
+    process.waitForFinished(30000);
+    return {process.exitCode(),
+            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class SpectrumCli : public testing::Test {
+protected:
+    SpectrumCli() {
+        set.SpectrumTime = 600;
+        for (std::size_t i = 1; i <= 2 * kChannels; ++i) {
+            set.RawSpectra[i] = 1;
+        }
+        set.RawSpectra[1] = 1000;          // track 1, channel 1
+        set.RawSpectra[kChannels] = 5000;  // track 1, channel 256: outside 1..255
+        set.RawSpectra[kChannels + 100] = 50;
+        EXPECT_FALSE(WriteFileAtomically(File(u"a.sp1"_s), SpectrumFileBytes(set)));
+    }
+    QString File(const QString& name) const { return QDir(home.path()).filePath(name); }
+
+    QTemporaryDir home;
+    SpectrumSet set;
+};
+
+TEST_F(SpectrumCli, PrintsTheCountingTimeAndWindowSumsAndDrawsThePicture) {
+    const CliRun run = Cli({u"--home"_s, home.path(), u"spectrum"_s, File(u"a.sp1"_s), u"--png"_s,
+                            File(u"two.png"_s), u"--track"_s, u"2"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // without a settings file both counting windows are channels 1..255
+    EXPECT_TRUE(run.out.contains(u"SpectrumTime=600"_s));
+    EXPECT_TRUE(run.out.contains(u"WindowSum[1]=%1"_s.arg(1000 + 254)));
+    EXPECT_TRUE(run.out.contains(u"WindowSum[2]=%1"_s.arg(254 + 50)));
+
+    const QImage image(File(u"two.png"_s));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1024, 480));
+    // track 2's one peak at channel 100 is the only tall bar
+    int tallBars = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        tallBars += image.pixelColor(x, 240) == SpectrumColors::Bar ? 1 : 0;
+    }
+    EXPECT_GT(tallBars, 0);
+    EXPECT_LT(tallBars, 8);
+}
+
+TEST_F(SpectrumCli, AShortFileIsReportedAndBadUsageRefused) {
+    ASSERT_FALSE(WriteFileAtomically(File(u"short.sp2"_s), " 60 \r\n 1 \r\n"));
+    const CliRun run = Cli({u"--home"_s, home.path(), u"spectrum"_s, File(u"short.sp2"_s)});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.contains(u"Chyba při práci se souborem spekter - "_s))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(u"SpectrumTime=60"_s));
+
+    for (const QStringList& arguments :
+         {QStringList{u"spectrum"_s},
+          QStringList{u"spectrum"_s, File(u"a.sp1"_s), u"--track"_s, u"3"_s},
+          QStringList{u"spectrum"_s, File(u"a.sp1"_s), u"--png"_s, File(u"x.png"_s),
+                      u"--bogus"_s}}) {
+        EXPECT_EQ(Cli(QStringList{u"--home"_s, home.path()} + arguments).exitCode, 2)
+            << arguments.join(u' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(File(u"x.png"_s)));
+}
+
+}  // namespace
+}  // namespace kaven
