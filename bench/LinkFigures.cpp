@@ -3,7 +3,7 @@
 // the wait for a 30 s measurement, and the time from a STOP request during
 // that wait to the stop frame on the wire.
 
-#include "app/Operator.h"
+#include "app/SilentOperator.h"
 #include "app/Program.h"
 #include "app/QtClock.h"
 #include "app/Sound.h"
@@ -29,25 +29,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class QuietOperator final : public kaven::Operator {
+// Nobody at the instrument; boxes go to standard error.
+class QuietOperator final : public kaven::SilentOperator {
 public:
     void ShowMessage(kaven::MessageIcon, const QString& title, const QString& text) override {
         std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
     }
-    bool AskYesNo(kaven::MessageIcon, const QString&, const QString&, bool) override { return false; }
-    std::optional<QString> PromptText(const QString&, const QString&, const QString&,
-                                      bool) override {
-        return std::nullopt;
-    }
-    void SetStatusText(const QString&) override {}
-    void SetBusy(bool) override {}
-    void SetCaption(const QString&) override {}
-    void ShowConnected(bool) override {}
-    void ShowLinkIndicator(bool) override {}
-    void ShowLinkPicture(bool) override {}
-    void ShowTransferProgress(int, int) override {}
-    void ShowFinishedNotice() override {}
-    void CloseSplash() override {}
 };
 
 class NoSound final : public kaven::Sound {

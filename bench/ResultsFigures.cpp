@@ -4,7 +4,7 @@
 // rounds in this one run.
 
 #include "app/Clock.h"
-#include "app/Operator.h"
+#include "app/SilentOperator.h"
 #include "app/Program.h"
 #include "app/SerialPort.h"
 #include "app/Sound.h"
@@ -24,28 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Nobody at the instrument: every question is answered no.
-class AbsentOperator final : public kaven::Operator {
-public:
-    void ShowMessage(kaven::MessageIcon, const QString&, const QString&) override {}
-    bool AskYesNo(kaven::MessageIcon, const QString&, const QString&, bool) override {
-        return false;
-    }
-    std::optional<QString> PromptText(const QString&, const QString&, const QString&,
-                                      bool) override {
-        return std::nullopt;
-    }
-    void SetStatusText(const QString&) override {}
-    void SetBusy(bool) override {}
-    void SetCaption(const QString&) override {}
-    void ShowConnected(bool) override {}
-    void ShowLinkIndicator(bool) override {}
-    void ShowLinkPicture(bool) override {}
-    void ShowTransferProgress(int, int) override {}
-    void ShowFinishedNotice() override {}
-    void CloseSplash() override {}
-};
 
 class StillClock final : public kaven::Clock {
 public:
@@ -132,7 +110,7 @@ double MedianMs(int rounds, const std::function<void()>& work) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QTemporaryDir home;
-    AbsentOperator op;
+    kaven::SilentOperator op;
     StillClock clock;
     NoSound sound;
     NoPort port;

@@ -32,10 +32,17 @@ public:
     // description and its patterns, all "|"-separated, the first pair
     // selected) and proposes `presetName`. Returns the chosen full path, or an
     // empty text when cancelled. An operator that cannot show a dialog cancels.
-    virtual QString ChooseFileToOpen(const QString& /*title*/, const QString& /*folder*/,
-                                     const QString& /*filter*/, const QString& /*presetName*/) {
-        return {};
-    }
+    virtual QString ChooseFileToOpen(const QString& title, const QString& folder,
+                                     const QString& filter, const QString& presetName) = 0;
+    // The file-save dialog, with the same arguments; it does not ask about
+    // overwriting, the program asks itself.
+    virtual QString ChooseFileToSave(const QString& title, const QString& folder,
+                                     const QString& filter, const QString& presetName) = 0;
+
+    // The standard input box (prompt, proposed text, OK and Cancel); nothing
+    // on Cancel.
+    virtual std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText) = 0;
 
     // The message panel of the main window's status bar.
     virtual void SetStatusText(const QString& text) = 0;

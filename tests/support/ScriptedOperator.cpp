@@ -24,6 +24,12 @@ QString ScriptedOperator::ChooseFileToOpen(const QString& title, const QString& 
     return chosen_.isEmpty() ? QString() : chosen_.takeFirst();
 }
 
+QString ScriptedOperator::ChooseFileToSave(const QString& title, const QString& folder,
+                                           const QString& filter, const QString& presetName) {
+    fileChoices.append(FileChoice{title, folder, filter, presetName, true});
+    return chosen_.isEmpty() ? QString() : chosen_.takeFirst();
+}
+
 void ScriptedOperator::ShowConnected(bool connected) {
     ++connectedCalls;
     linkUp = connected;

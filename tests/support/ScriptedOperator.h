@@ -35,7 +35,15 @@ public:
                   bool defaultYes) override;
     std::optional<QString> PromptText(const QString& title, const QString& prompt,
                                       const QString& defaultText, bool masked) override;
+    // Input boxes take the typed answers too, in order.
+    std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override {
+        return PromptText(title, prompt, defaultText, false);
+    }
+
     QString ChooseFileToOpen(const QString& title, const QString& folder, const QString& filter,
+                             const QString& presetName) override;
+    QString ChooseFileToSave(const QString& title, const QString& folder, const QString& filter,
                              const QString& presetName) override;
     void SetStatusText(const QString& text) override { statusTexts.append(text); }
     void SetBusy(bool on) override { busy = on; }
@@ -75,6 +83,7 @@ public:
         QString folder;
         QString filter;
         QString presetName;
+        bool save = false;
     };
     QList<FileChoice> fileChoices;
 

@@ -4,7 +4,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
+
+using namespace Qt::StringLiterals;
 
 namespace kaven {
 
@@ -74,9 +79,20 @@ std::optional<QString> QtOperator::PromptText(const QString& title, const QStrin
 
 QString QtOperator::ChooseFileToOpen(const QString& title, const QString& folder,
                                      const QString& filter, const QString& presetName) {
+    return ChooseFile(false, title, folder, filter, presetName);
+}
+
+QString QtOperator::ChooseFileToSave(const QString& title, const QString& folder,
+                                     const QString& filter, const QString& presetName) {
+    return ChooseFile(true, title, folder, filter, presetName);
+}
+
+QString QtOperator::ChooseFile(bool save, const QString& title, const QString& folder,
+                               const QString& filter, const QString& presetName) {
     QFileDialog dialog(window_, title, folder);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = NameFilters(filter);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) {
@@ -88,7 +104,19 @@ QString QtOperator::ChooseFileToOpen(const QString& title, const QString& folder
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().front();
+    return QDir::toNativeSeparators(dialog.selectedFiles().front());
+}
+
+std::optional<QString> QtOperator::InputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText) {
+    QInputDialog box(window_);
+    box.setWindowTitle(title);
+    box.setLabelText(Displayed(prompt));
+    box.setTextValue(defaultText);
+    if (box.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return box.textValue();
 }
 
 void QtOperator::SetStatusText(const QString& text) {

@@ -29,6 +29,10 @@ public:
                                       const QString& defaultText, bool masked) override;
     QString ChooseFileToOpen(const QString& title, const QString& folder, const QString& filter,
                              const QString& presetName) override;
+    QString ChooseFileToSave(const QString& title, const QString& folder, const QString& filter,
+                             const QString& presetName) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override;
     void SetStatusText(const QString& text) override;
     void SetBusy(bool busy) override;
     void SetCaption(const QString& caption) override;
@@ -40,6 +44,9 @@ public:
     void CloseSplash() override;
 
 private:
+    QString ChooseFile(bool save, const QString& title, const QString& folder,
+                       const QString& filter, const QString& presetName);
+
     QPointer<MDIkaven> window_;
     std::function<void()> closeSplash_;
     PromptHandler prompt_;
