@@ -12,6 +12,9 @@
 #include "link/QtSerialPort.h"
 #include "runs/ui/Konec_mereni.h"
 #include "runs/ui/TrackWindow.h"
+#include "shell/MainWindowMenus.h"
+#include "spectra/ui/SpectrumWindows.h"
+#include "chambers/ChamberFile.h"
 #include "service/ServicePassword.h"
 #include "service/ui/vstupt.h"
 #include "shell/FrmSplash.h"
@@ -60,6 +63,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     QtSerialPort port(home);
     Program program(QDir(home), op, clock, sound, port);
 
+    LoadChamberList(program, true);
     const QPointer<frmSplash> splash = ShowSplash();
     op.SetSplashCloser([splash] {
         if (splash) {
@@ -105,6 +109,8 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
         notice.exec();
     });
     LoadServiceAccess(program);
+    SpectrumWindows spectra(program, window);
+    MainWindowMenus menus(program, window, {track1, track2}, spectra, MenuWindows{});
     window.ArrangeTrackWindows();
 
     LoadSettings(program);

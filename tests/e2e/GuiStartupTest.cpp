@@ -2,6 +2,7 @@
 // folder, the refusal of a second copy, and a lock left by a killed copy.
 // Each start runs in a child process, since the program ends itself.
 
+#include "ChamberRegister.h"
 #include "app/InstanceLock.h"
 #include "app/Placement.h"
 #include "app/Program.h"
@@ -67,6 +68,12 @@ int RunProgram(const QString& home, const MainHooks& hooks) {
 
 class GuiStartup : public testing::Test {
 protected:
+    void SetUp() override {
+        if (!QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name())
+                 .startsWith(u"FirstStart"_s)) {
+            WriteChamberRegister(home.path());
+        }
+    }
     QTemporaryDir home;
     QString File(const QString& name) const { return QDir(home.path()).filePath(name); }
     QString Log() const { return ReadWholeFile(File(u"boxes.log"_s)).ok
@@ -97,7 +104,8 @@ TEST_F(GuiStartup, FirstStartInAnEmptyFolderThenQuitAnsweredYes) {
 
     EXPECT_EQ(QString::fromUtf8(ReadWholeFile(facts).bytes),
               u"KAVEN\nminimised\nNastavení načteno z KAVEN.CFG\nlink down\n"_s);
-    EXPECT_EQ(Log(), u"Otázka|Chcete ukončit program KAVEN ?\n"_s);
+    // an empty folder has no chambers yet: start-up says so first
+    EXPECT_EQ(Log(), u"Pozor...|Nejsou definovány žádné komory...\nOtázka|Chcete ukončit program KAVEN ?\n"_s);
     for (const char* folder : {"UCI", "POZ", "PLT", "DATA"}) {
         EXPECT_TRUE(QFileInfo(File(QString::fromLatin1(folder))).isDir()) << folder;
     }

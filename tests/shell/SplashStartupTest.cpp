@@ -3,6 +3,7 @@
 // refuses a second copy. Each start runs in a child process, since the
 // program ends itself.
 
+#include "ChamberRegister.h"
 #include "app/InstanceLock.h"
 #include "app/ui/MDIkaven.h"
 #include "base/FileIo.h"
@@ -71,6 +72,7 @@ int RunProgram(const QString& home, const MainHooks& hooks) {
 
 class SplashStartup : public testing::Test {
 protected:
+    void SetUp() override { WriteChamberRegister(home.path()); }
     QTemporaryDir home;
     QString log = QDir(home.path()).filePath(u"notes.log"_s);
     QString Notes() const { return QString::fromUtf8(ReadWholeFile(log).bytes); }

@@ -178,8 +178,12 @@ void MDIkaven::ArrangeTrackWindows() {
     TileHorizontally();
 }
 
-void MDIkaven::TileHorizontally() {
-    // One window above the other, each as wide as the frame, the active first.
+void MDIkaven::TileHorizontally() { Tile(true); }
+
+void MDIkaven::TileVertically() { Tile(false); }
+
+void MDIkaven::Tile(bool oneBelowTheOther) {
+    // The shown windows, the active one first, sharing the frame evenly.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::StackingOrder)) {
         if (w->isVisible() && !w->isMinimized()) {
@@ -190,12 +194,17 @@ void MDIkaven::TileHorizontally() {
         return;
     }
     const QRect space = area_->viewport()->rect();
-    const int height = space.height() / static_cast<int>(windows.size());
-    int top = 0;
+    const int count = static_cast<int>(windows.size());
+    const int step = (oneBelowTheOther ? space.height() : space.width()) / count;
+    int at = 0;
     for (QMdiSubWindow* w : windows) {
         w->showNormal();
-        w->setGeometry(0, top, space.width(), height);
-        top += height;
+        if (oneBelowTheOther) {
+            w->setGeometry(0, at, space.width(), step);
+        } else {
+            w->setGeometry(at, 0, step, space.height());
+        }
+        at += step;
     }
 }
 

@@ -44,6 +44,8 @@ public:
     // Shows track 2, then track 1 with the focus, and tiles them one above the other.
     void ArrangeTrackWindows();
     void TileHorizontally();
+    // Side by side, each as high as the frame.
+    void TileVertically();
 
     // Asks whether to end; on yes saves the settings and the placement and ends.
     void ConfirmQuit();
@@ -63,6 +65,7 @@ private:
     void BuildToolbar();
     QMdiSubWindow* AddTrackWindow(int track);
     void RefreshClock();
+    void Tile(bool oneBelowTheOther);
     int ToTwips(int pixels) const;
     int ToPixels(int twips) const;
 

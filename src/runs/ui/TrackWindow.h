@@ -37,6 +37,8 @@ public:
     // Opens the editor of the current cell, as a double-click or Enter does.
     void OpenEditor();
     bool EditorOpen() const;
+    // Closes any open editor without committing it.
+    void HideEditors() { CloseEditors(); }
     QComboBox* KindList() const { return kinds_; }
     QComboBox* ChamberList() const { return chambers_; }
     QLineEdit* TextEditor() const { return text_; }

@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include "shell/MyButton.h"
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -46,13 +46,13 @@ VSTUP_p::VSTUP_p(RunTable& table, int row, QWidget* parent)
     grid->addWidget(sumCaption, 3, 0);
     grid->addWidget(sum_, 3, 1);
 
-    auto* ok = new QPushButton(u"&Ok"_s, this);
+    auto* ok = new MyButton(u"&Ok"_s, this);
     ok->setObjectName(u"Ok"_s);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(u"&Storno"_s, this);
+    auto* cancel = new MyButton(u"&Storno"_s, this);
     cancel->setObjectName(u"Storno"_s);
-    connect(ok, &QPushButton::clicked, this, &VSTUP_p::Confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QAbstractButton::clicked, this, &VSTUP_p::Confirm);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

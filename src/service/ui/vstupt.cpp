@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include "shell/MyButton.h"
 #include <QScreen>
 #include <QTimer>
 
@@ -44,15 +44,15 @@ vstupt::vstupt(QWidget* parent)
     text_->installEventFilter(this);
     SetMasked(true);
 
-    auto* ok = new QPushButton(u"&Ok"_s, this);
+    auto* ok = new MyButton(u"&Ok"_s, this);
     ok->setObjectName(u"Ok"_s);
     ok->setGeometry(Px(this, 5280), Px(this, 120), Px(this, 1095), Px(this, 375));
     ok->setDefault(true);
-    auto* close = new QPushButton(u"&Zavřít"_s, this);
+    auto* close = new MyButton(u"&Zavřít"_s, this);
     close->setObjectName(u"Zavrit"_s);
     close->setGeometry(Px(this, 5280), Px(this, 600), Px(this, 1095), Px(this, 375));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
 void vstupt::SetPrompt(const QString& prompt) { prompt_->setText(prompt); }

@@ -1,0 +1,94 @@
+#include "link/ManualPanel.h"
+
+#include "app/Operator.h"
+#include "app/Program.h"
+#include "base/NumberFormat.h"
+#include "base/Rounding.h"
+#include "base/TextNumbers.h"
+#include "link/CommandExecutor.h"
+#include "link/CommandSet.h"
+#include "link/FrameCodec.h"
+#include "link/InstrumentLink.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+
+namespace {
+
+constexpr int kMaxCountingTime = 16382;
+
+void Send(Program& program, int code, double parameter) {
+    const auto [high, low] = EncodeWord(parameter);
+    QByteArray reply;
+    SendCommand(program, code, high, low, reply);
+}
+
+}  // namespace
+
+void ManualStart(Program& program) {
+    program.ActiveTrack = 1;
+    program.InstrumentState = kReady;
+    Send(program, kStart, 0);
+}
+
+void ManualStop(Program& program) {
+    program.ActiveTrack = 1;
+    SendStop(program);
+}
+
+void ManualTransfer(Program& program, const std::function<void()>& show) {
+    program.ActiveTrack = 1;
+    program.InstrumentState = kReady;
+    const auto [high, low] = EncodeWord(0);
+    QByteArray reply;
+    SendCommand(program, kTransfer, high, low, reply);
+    DecodeTransfer(program, reply, 0);
+    if (show) {
+        show();
+    }
+}
+
+void ManualHighVoltage(Program& program) {
+    program.ActiveTrack = 1;
+    program.InstrumentState = kReady;
+    for (int track = 1; track <= 2; ++track) {
+        const auto answer = program.Op.InputBox(u"Vysoké napětí [V]"_s,
+                                                u"VN trasy č."_s + QString::number(track),
+                                                GeneralText(program.settings.Hv[track]));
+        if (!answer || answer->isEmpty()) {
+            return;
+        }
+        // The leading number as typed: "700,5" is 700 V.
+        program.settings.Hv[track] = static_cast<float>(LeadingNumber(*answer));
+        Send(program, track == 1 ? kSetHv1 : kSetHv2, program.settings.Hv[track]);
+    }
+}
+
+void ManualCountingTime(Program& program) {
+    program.ActiveTrack = 1;
+    const auto answer = program.Op.InputBox(u"čas měření [s]"_s, u"Čas měření"_s,
+                                            QString::number(program.MeasureTime));
+    if (!answer || answer->isEmpty()) {
+        return;
+    }
+    const auto seconds = ToInt32(LeadingNumber(*answer));
+    program.MeasureTime =
+        !seconds || *seconds > kMaxCountingTime || *seconds <= 0 ? kMaxCountingTime : *seconds;
+    program.InstrumentState = kReady;
+    Send(program, kSetTime, program.MeasureTime);
+}
+
+void ClearSpectra(Program& program, const std::function<void()>& redraw) {
+    program.ActiveTrack = 1;
+    for (int track = 1; track <= 2; ++track) {
+        for (int c = 1; c <= program.ChannelCount && c <= kChannels; ++c) {
+            program.Spectrum.Spectra[track][static_cast<std::size_t>(c)] = 0;
+        }
+    }
+    if (redraw) {
+        redraw();
+    }
+}
+
+}  // namespace kaven
