@@ -6,6 +6,7 @@
 #include "EvaluateCommand.h"
 #include "ExportCommand.h"
 #include "NullSound.h"
+#include "MeasureCommand.h"
 #include "SendCli.h"
 #include "SettingsCommand.h"
 #include "SpectrumCommand.h"
@@ -32,6 +33,9 @@ void PrintUsage() {
         "  settings    print every field of the settings file, Name=value\n"
         "  send hv1 V | hv2 V | time S | start [S] | transfer | stop | check\n"
         "              one instrument command on the port of the settings\n"
+        "  measure FILE.rad --rows R1,R2\n"
+        "              measure row R1 of track 1 and R2 of track 2 (0: none) as START\n"
+        "              does, saving FILE after each repeat; SIGUSR1 is STOP\n"
         "  evaluate IN.rad [-o OUT.rad]\n"
         "              evaluate every row of both tables as \"Analýza\" does, every\n"
         "              question answered no, and save them (to IN without -o)\n"
@@ -108,6 +112,13 @@ int main(int argc, char** argv) {
         }
         return code;
     };
+    if (command.front() == u"measure") {
+        const int code = kaven::RunMeasureCommand(program, command.mid(1));
+        if (code == kBadUsage) {
+            PrintUsage();
+        }
+        return code;
+    }
     if (command.front() == u"evaluate") {
         return usageOnBadArguments(kaven::RunEvaluateCommand(program, command.mid(1)));
     }

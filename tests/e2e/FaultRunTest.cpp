@@ -1,0 +1,168 @@
+// Whole measuring runs of kaven-cli against kaven-sim on a pseudo-terminal,
+// with the instrument misbehaving and STOP pressed (SIGUSR1) in the waits.
+
+#include "ChamberRegister.h"
+#include "app/RunTable.h"
+#include "base/FileIo.h"
+#include "base/PerTrack.h"
+#include "runs/ResultsFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+namespace {
+
+class FaultRun : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(WriteFileAtomically(Home(u"kaven.cfg"_s), QByteArray("\1\0", 2)));
+        QDir(home.path()).mkpath(u"DATA"_s);
+        WriteChamberRegister(home.path());
+    }
+    QString Home(const QString& name) const { return QDir(home.path()).filePath(name); }
+
+    // A series with one water sample on track 1.
+    void WriteSeries(const QString& timeRepeats) {
+        PerTrack<RunTable> tables{RunTable(1), RunTable(2)};
+        for (int t = 1; t <= 2; ++t) {
+            tables[t].Create(3);
+        }
+        RunTable& one = tables[1];
+        const std::pair<int, const char16_t*> cells[] = {
+            {Code, u"VZO"}, {Chamber, u"K1        "}, {TimeRepeats, u""}, {Volume, u"0.5"},
+            {BackgroundCounts, u"10/600"}, {Efficiency, u"0.25"},
+            {SamplingTime, u"01.12.2026 08:00"}, {CirculationStart, u"01.12.2026 09:00"},
+            {CirculationMinutes, u"20"}, {ParamC, u"1.00000 / 0.00"}, {ParamD, u"0.99000 / 1.33"}};
+        for (const auto& [column, text] : cells) {
+            one.SetCell(1, column, QString::fromUtf16(text));
+        }
+        one.SetCell(1, TimeRepeats, timeRepeats);
+        ASSERT_FALSE(WriteFileAtomically(Home(u"DATA/serie.RAD"_s), EncodeResultsFile(tables)));
+    }
+    QString Saved(int column) const {
+        const auto content = DecodeResultsFile(ReadWholeFile(Home(u"DATA/serie.RAD"_s)).bytes);
+        return content.rows[1].isEmpty() ? QString() : content.rows[1][0].value(column - 1);
+    }
+
+    struct Result {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    // Runs the measurement; `onLine` sees every status line and may press STOP.
+    Result Measure(const QStringList& simOptions,
+                   const std::function<void(QProcess&, const QString&)>& onLine = {},
+                   int boundMs = 60000) {
+        QProcess sim;
+        sim.start(QStringLiteral(KAVEN_SIM), simOptions);
+        if (!sim.waitForReadyRead(10000)) {
+            ADD_FAILURE() << "no simulated instrument";
+            return {};
+        }
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"KAVEN_COM1"_s, QString::fromLocal8Bit(sim.readLine()).trimmed());
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(KAVEN_CLI), {u"--home"_s, home.path(), u"measure"_s,
+                                              Home(u"DATA/serie.RAD"_s), u"--rows"_s, u"1,0"_s});
+        Result result;
+        QElapsedTimer bound;
+        bound.start();
+        while (cli.state() != QProcess::NotRunning && bound.elapsed() < boundMs) {
+            cli.waitForReadyRead(100);
+            while (cli.canReadLine()) {
+                const QString line = QString::fromUtf8(cli.readLine()).trimmed();
+                result.out += line + u'\n';
+                if (onLine) {
+                    onLine(cli, line);
+                }
+            }
+        }
+        if (cli.state() != QProcess::NotRunning) {
+            cli.kill();
+            ADD_FAILURE() << "the run did not end within " << boundMs << " ms";
+        }
+        cli.waitForFinished(5000);
+        result.out += QString::fromUtf8(cli.readAllStandardOutput());
+        result.err = QString::fromUtf8(cli.readAllStandardError());
+        result.exitCode = cli.exitCode();
+        sim.kill();
+        sim.waitForFinished(5000);
+        return result;
+    }
+
+    static void PressStop(QProcess& cli) { ::kill(static_cast<pid_t>(cli.processId()), SIGUSR1); }
+
+    QTemporaryDir home;
+};
+
+TEST_F(FaultRun, AHealthyRunWritesEveryRepeat) {
+    WriteSeries(u"2/2"_s);
+    const Result run = Measure({});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(Saved(SampleCounts).endsWith(u"/4"_s)) << Saved(SampleCounts).toStdString();
+    EXPECT_FALSE(Saved(N2).isEmpty());
+    EXPECT_FALSE(Saved(Activity).isEmpty());
+}
+
+TEST_F(FaultRun, StopInTheMeasurementWaitKeepsTheCompletedRepeats) {
+    WriteSeries(u"3/3"_s);
+    bool pressed = false;
+    const Result run = Measure({}, [&](QProcess& cli, const QString& line) {
+        if (!pressed && line.contains(u"Probíhá měření č.:2"_s)) {
+            pressed = true;
+            PressStop(cli);
+        }
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(run.out.contains(u"Měření bylo ukončeno příkazem STOP..."_s));
+    EXPECT_TRUE(Saved(SampleCounts).endsWith(u"/3"_s)) << Saved(SampleCounts).toStdString();
+    EXPECT_FALSE(Saved(N1).isEmpty());
+    EXPECT_TRUE(Saved(N2).isEmpty());
+}
+
+TEST_F(FaultRun, StopWhileACommandAwaitsItsReplyEndsThatCommand) {
+    WriteSeries(u"2/2"_s);
+    bool pressed = false;
+    // slow replies: the transfer takes about a second at 9600 bit/s
+    const Result run = Measure({u"--baud"_s, u"9600"_s}, [&](QProcess& cli, const QString& line) {
+        if (!pressed && line.startsWith(u"Přenos dat do PC (1)"_s)) {
+            pressed = true;
+            PressStop(cli);
+        }
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(run.out.count(u"Přenos dat do PC (1)"_s), 1);  // not resent
+    EXPECT_FALSE(run.out.contains(u"Data byla přenesena."_s));
+    EXPECT_TRUE(Saved(N1).isEmpty());
+}
+
+TEST_F(FaultRun, TheDeviceVanishingDuringARunEndsItWithoutHanging) {
+    WriteSeries(u"2/2"_s);
+    const Result run = Measure({u"--fault"_s, u"vanish"_s}, {}, 90000);
+    EXPECT_NE(run.exitCode, -1);
+    EXPECT_FALSE(run.out.contains(u"Data byla přenesena."_s));
+    // the results file is still whole and still readable
+    EXPECT_FALSE(DecodeResultsFile(ReadWholeFile(Home(u"DATA/serie.RAD"_s)).bytes).damaged());
+}
+
+TEST_F(FaultRun, WrongRepliesGiveUpWithTheBox) {
+    WriteSeries(u"2/1"_s);
+    const Result run = Measure({u"--fault"_s, u"wrong-letter"_s});
+    EXPECT_TRUE(run.err.contains(u"Nastala chyba při komunikaci s MCA..."_s));
+    EXPECT_TRUE(run.err.contains(u"PC-MCA (komunikace - příkaz č.:1)"_s));
+    EXPECT_EQ(run.exitCode, 3);
+}
+
+}  // namespace
+}  // namespace kaven
