@@ -6,6 +6,8 @@
 #include "EvaluateCommand.h"
 #include "ExportCommand.h"
 #include "NullSound.h"
+#include "PlateauCommand.h"
+#include "PrintCommand.h"
 #include "MeasureCommand.h"
 #include "SendCli.h"
 #include "SettingsCommand.h"
@@ -46,9 +48,14 @@ void PrintUsage() {
         "              (.UCI: date, efficiency; .POZ: date, count rate, counts, time)\n"
         "  export IN.rad -o OUT.csv\n"
         "              both tables as CSV for a spreadsheet in the user's locale\n"
+        "  plateau FILE.plt --track 1|2\n"
+        "              the plateau analysis of one track of a plateau file\n"
         "  spectrum FILE [--png OUT --track 1|2]\n"
         "              a spectrum file's counting time and window sums of both\n"
-        "              tracks; --png also draws the track's spectrum into OUT\n",
+        "              tracks; --png also draws the track's spectrum into OUT\n"
+        "  print IN.rad -o OUT.pdf [--tracks 1|2|12]\n"
+        "              the printed tables of a results file as PDF, both tracks\n"
+        "              unless --tracks names one\n",
         stderr);
 }
 
@@ -74,6 +81,9 @@ int main(int argc, char** argv) {
     // A spectrum picture draws text, which takes a GUI application's fonts.
     if (kaven::SpectrumPictureWanted(argc, argv)) {
         return kaven::RunSpectrumPictureCommand(argc, argv);
+    }
+    if (kaven::PrintCommandWanted(argc, argv)) {
+        return kaven::RunPrintCommand(argc, argv);
     }
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
@@ -130,6 +140,9 @@ int main(int argc, char** argv) {
     }
     if (command.front() == u"spectrum") {
         return usageOnBadArguments(kaven::RunSpectrumCommand(program, command.mid(1)));
+    }
+    if (command.front() == u"plateau") {
+        return usageOnBadArguments(kaven::RunPlateauCommand(program, command.mid(1)));
     }
     if (command.front() == u"export") {
         return usageOnBadArguments(kaven::RunExportCommand(program, command.mid(1)));

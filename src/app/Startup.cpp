@@ -4,7 +4,11 @@
 #include "app/SettingsFile.h"
 #include "app/Sound.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +49,47 @@ QString ResolveProgramFolder(const QStringList& arguments, const QString& enviro
     if (!environmentHome.isEmpty()) {
         return environmentHome;
     }
-    return executableFolder;
+    return DefaultProgramFolder(executableFolder, CanWriteInFolder(executableFolder),
+                                PerUserProgramFolder());
+}
+
+QString DefaultProgramFolder(const QString& executableFolder, bool executableFolderWritable,
+                             const QString& perUserFolder) {
+    const QDir installed(InstalledFilesFolder(executableFolder));
+    if (executableFolderWritable && !installed.exists()) {
+        return executableFolder;
+    }
+    if (QFileInfo::exists(perUserFolder) || !QDir().mkpath(perUserFolder)) {
+        return perUserFolder;
+    }
+    const QDir home(perUserFolder);
+    for (const QString& sound : {u"stop.wav"_s, u"zvuky/hejty.wav"_s}) {
+        if (installed.exists(sound)) {
+            home.mkpath(QFileInfo(sound).path());
+            QFile::copy(installed.filePath(sound), home.filePath(sound));
+        }
+    }
+    return perUserFolder;
+}
+
+QString InstalledFilesFolder(const QString& executableFolder) {
+    return QDir::cleanPath(executableFolder + u"/../share/kaven"_s);
+}
+
+QString PerUserProgramFolder() {
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) {
+        data = QDir::homePath() + u"/.local/share"_s;
+    }
+    return data + u"/kaven"_s;
+}
+
+bool CanWriteInFolder(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) {
+        return false;
+    }
+    QTemporaryFile probe(QDir(folder).filePath(u"kaven-probe-XXXXXX"_s));
+    return probe.open();
 }
 
 }  // namespace kaven

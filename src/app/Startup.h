@@ -15,8 +15,29 @@ struct Program;
 void PrepareProgram(Program& program);
 
 // The program folder: "--home DIR" (or "--home=DIR") on the command line,
-// else the environment variable KAVEN_HOME, else the executable's folder.
+// else the environment variable KAVEN_HOME, else DefaultProgramFolder of the
+// executable's folder and the per-user folder.
 QString ResolveProgramFolder(const QStringList& arguments, const QString& environmentHome,
                              const QString& executableFolder);
+
+// The program folder when none is named: the executable's folder, as long as
+// the program may write there and was not installed (an installed program
+// shares its folder with every other program and would litter it). Otherwise
+// `perUserFolder`; when that does not exist yet it is created and given the
+// sound files of the installation, so the calls of the program sound there.
+QString DefaultProgramFolder(const QString& executableFolder, bool executableFolderWritable,
+                             const QString& perUserFolder);
+
+// The files an installation puts beside its program folders, in
+// <prefix>/share/kaven beside <prefix>/bin: "stop.wav" and "zvuky/hejty.wav".
+QString InstalledFilesFolder(const QString& executableFolder);
+
+// The user's own program folder: the system's per-user data folder + "/kaven"
+// (~/.local/share/kaven, or %LOCALAPPDATA%\kaven on Windows).
+QString PerUserProgramFolder();
+
+// Whether a file can be made in `folder`: tried, since permission bits say
+// little about network drives, Windows folders or the administrator.
+bool CanWriteInFolder(const QString& folder);
 
 }  // namespace kaven

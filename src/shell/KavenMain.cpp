@@ -16,8 +16,11 @@
 #include "spectra/ui/SpectrumWindows.h"
 #include "chambers/ChamberFile.h"
 #include "service/ServicePassword.h"
+#include "service/ui/Kon_m.h"
 #include "service/ui/vstupt.h"
 #include "shell/FrmSplash.h"
+#include "evaluation/ui/Stati.h"
+#include "printing/ui/Form3.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,9 +28,11 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -110,7 +115,28 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     });
     LoadServiceAccess(program);
     SpectrumWindows spectra(program, window);
-    MainWindowMenus menus(program, window, {track1, track2}, spectra, MenuWindows{});
+    MenuWindows windows;
+    // One printer for the whole run, so that its set-up holds from print to print.
+    std::unique_ptr<QPrinter> printer;
+    windows.print = [&program, &window, &printer] {
+        if (!printer) {
+            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        }
+        Form3 dialog(program, *printer, window.windowTitle(), &window);
+        dialog.exec();
+    };
+    const auto chambersChanged = [track1, track2] {
+        track1->RefreshChambers();
+        track2->RefreshChambers();
+    };
+    windows.serviceSettings = [&program, &window, chambersChanged] {
+        OpenServiceSettings(program, window.Area(), chambersChanged);
+    };
+    windows.statistics = [&program, &window] {
+        Stati dialog(program, &window);
+        dialog.exec();
+    };
+    MainWindowMenus menus(program, window, {track1, track2}, spectra, windows);
     window.ArrangeTrackWindows();
 
     LoadSettings(program);

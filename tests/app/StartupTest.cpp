@@ -7,6 +7,7 @@
 #include "base/FileIo.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,75 @@ TEST(Startup, ProgramFolderChoice) {
     EXPECT_EQ(ResolveProgramFolder({u"kaven"_s, u"--home"_s, u"/a"_s}, u"/env"_s, u"/exe"_s), u"/a"_s);
     EXPECT_EQ(ResolveProgramFolder({u"kaven"_s, u"--home=/b"_s}, u"/env"_s, u"/exe"_s), u"/b"_s);
     EXPECT_EQ(ResolveProgramFolder({u"kaven"_s}, u"/env"_s, u"/exe"_s), u"/env"_s);
-    EXPECT_EQ(ResolveProgramFolder({u"kaven"_s, u"--home"_s}, QString(), u"/exe"_s), u"/exe"_s);
+    const QTemporaryDir exe;
+    EXPECT_EQ(ResolveProgramFolder({u"kaven"_s, u"--home"_s}, QString(), exe.path()), exe.path());
+}
+
+// An installation as `cmake --install` or the package lays it out: <prefix>/bin
+// and the sound files in <prefix>/share/kaven.
+struct Installation {
+    QTemporaryDir prefix;
+    QString Bin() const { return prefix.filePath(u"bin"_s); }
+    QString UserFolder() const { return prefix.filePath(u"user/.local/share/kaven"_s); }
+    void Install() const {
+        QDir(prefix.path()).mkpath(u"bin"_s);
+        QDir(prefix.path()).mkpath(u"share/kaven/zvuky"_s);
+        ASSERT_FALSE(WriteFileAtomically(prefix.filePath(u"share/kaven/stop.wav"_s), "call"));
+        ASSERT_FALSE(WriteFileAtomically(prefix.filePath(u"share/kaven/zvuky/hejty.wav"_s), "stop"));
+    }
+};
+
+TEST(Startup, DefaultProgramFolderIsTheExecutablesUnlessInstalledOrReadOnly) {
+    struct Case {
+        const char* name;
+        bool installed;
+        bool writable;
+        bool expectUserFolder;
+    } const cases[] = {
+        {"built, writable", false, true, false},
+        {"built, read-only", false, false, true},
+        {"installed, writable (as the administrator)", true, true, true},
+        {"installed, read-only", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation site;
+        if (c.installed) {
+            site.Install();
+        } else {
+            QDir(site.prefix.path()).mkpath(u"bin"_s);
+        }
+        const QString folder = DefaultProgramFolder(site.Bin(), c.writable, site.UserFolder());
+        EXPECT_EQ(folder, c.expectUserFolder ? site.UserFolder() : site.Bin());
+        EXPECT_EQ(QFileInfo(site.UserFolder()).isDir(), c.expectUserFolder);
+        // The user's new folder gets the installation's sounds; nothing else is put there.
+        EXPECT_EQ(QFileInfo::exists(site.UserFolder() + u"/stop.wav"_s), c.installed);
+        if (c.installed) {
+            EXPECT_EQ(ReadWholeFile(site.UserFolder() + u"/zvuky/hejty.wav"_s).bytes, "stop");
+        }
+        EXPECT_FALSE(QFileInfo::exists(site.Bin() + u"/kaven.cfg"_s));
+    }
+}
+
+TEST(Startup, AnExistingUserFolderKeepsItsOwnSounds) {
+    Installation site;
+    site.Install();
+    QDir().mkpath(site.UserFolder());
+    ASSERT_FALSE(WriteFileAtomically(site.UserFolder() + u"/stop.wav"_s, "our own"));
+    ASSERT_EQ(DefaultProgramFolder(site.Bin(), false, site.UserFolder()), site.UserFolder());
+    EXPECT_EQ(ReadWholeFile(site.UserFolder() + u"/stop.wav"_s).bytes, "our own");
+    // a sound deleted on purpose stays deleted
+    EXPECT_FALSE(QFileInfo::exists(site.UserFolder() + u"/zvuky/hejty.wav"_s));
+}
+
+TEST(Startup, WritingIsTriedInTheFolderItself) {
+    const QTemporaryDir folder;
+    EXPECT_TRUE(CanWriteInFolder(folder.path()));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());  // the trial file is gone again
+    EXPECT_FALSE(CanWriteInFolder(folder.filePath(u"missing"_s)));
+    ASSERT_FALSE(WriteFileAtomically(folder.filePath(u"file"_s), "x"));
+    EXPECT_FALSE(CanWriteInFolder(folder.filePath(u"file"_s)));
+    EXPECT_TRUE(PerUserProgramFolder().endsWith(u"/kaven"_s));
 }
 
 TEST(Startup, OneProgramPerFolder) {

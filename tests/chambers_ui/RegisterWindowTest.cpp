@@ -88,6 +88,12 @@ TEST_F(RegisterWindow, ShowsEveryChamberAsStored) {
     EXPECT_EQ(G().TextMatrix(3, 3), u"0.3125"_s);
     EXPECT_EQ(G().TextMatrix(3, 4), u"03.02.2026 12:00"_s);
     EXPECT_EQ(std::pair(G().Row(), G().Col()), std::pair(1, 1));
+
+    const QString folder = qEnvironmentVariable("KAVEN_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QTest::qWait(50);
+        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(u"chamber-register.png"_s)));
+    }
 }
 
 TEST_F(RegisterWindow, RemovingAChamberMovesTheOnesAfterItUpWhole) {
@@ -124,8 +130,11 @@ TEST_F(RegisterWindow, CountAnswersResizeRegisterAndGrid) {
         int chambers;
         bool warned;
     };
-    const Case cases[] = {{u"5"_s, 5, false}, {u"3.7"_s, 4, false}, {u"2,2"_s, 2, false},
-                          {u"abc"_s, 1, true}, {u"0.4"_s, 1, true}};
+    const Case cases[] = {{u"5"_s, 5, false},
+                          {u"3.7"_s, 4, false},
+                          {u"2,2"_s, 2, false},
+                          {u"abc"_s, 1, true},
+                          {u"0.4"_s, 1, true}};
     const ChamberList three = p->Chambers;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.toStdString());
@@ -200,7 +209,8 @@ TEST_F(RegisterWindow, OkRefusesRowsTheFilesCannotHold) {
     } cases[] = {
         {1, u"../K4"_s,
          u"Název komory \"../K4\" nelze použít: nesmí obsahovat znaky / a \\ ani dvě tečky za sebou."_s},
-        {2, u"100/40000"_s, u"Komora \"K2\": čas měření pozadí 40000 s nelze uložit, nejvýše je 32767 s."_s},
+        {2, u"100/40000"_s,
+         u"Komora \"K2\": čas měření pozadí 40000 s nelze uložit, nejvýše je 32767 s."_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -282,7 +292,8 @@ TEST_F(RegisterWindow, HistoryButtonsOpenTheGraphOfTheCurrentChamber) {
     QDir(p.folder.path()).mkpath(u"UCI"_s);
     QDir(p.folder.path()).mkpath(u"POZ"_s);
     ASSERT_FALSE(AppendEfficiencyHistory(p->Home, u"K2        "_s, u"01.01.2026 08:00"_s, 0.3f));
-    ASSERT_FALSE(AppendBackgroundHistory(p->Home, u"K2        "_s, u"01.01.2026 08:00"_s, 900, 300));
+    ASSERT_FALSE(
+        AppendBackgroundHistory(p->Home, u"K2        "_s, u"01.01.2026 08:00"_s, 900, 300));
     window->ShowEfficiencyHistory();
     window->ShowBackgroundHistory();
     auto* efficiency = area.findChild<HistoryGraph*>(u"graf_u"_s);
@@ -298,8 +309,9 @@ TEST_F(RegisterWindow, HistoryButtonsOpenTheGraphOfTheCurrentChamber) {
     G().SetTextMatrix(3, 1, u"../x"_s);
     G().SetCurrentCell(3, 2);
     window->ShowBackgroundHistory();
-    EXPECT_EQ(p.op.boxes.last().text,
-              u"Název komory \"../x\" nelze použít: nesmí obsahovat znaky / a \\ ani dvě tečky za sebou."_s);
+    EXPECT_EQ(
+        p.op.boxes.last().text,
+        u"Název komory \"../x\" nelze použít: nesmí obsahovat znaky / a \\ ani dvě tečky za sebou."_s);
     EXPECT_EQ(background->windowTitle(), u"Hodnoty pozadi : K2        "_s);
 }
 

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,16 @@ const QColor kActionMark(255, 190, 190);
 
 QString ObjectName(HistoryKind kind) {
     return kind == HistoryKind::Efficiency ? u"graf_u"_s : u"graf_p"_s;
+}
+
+// Four significant digits, enough to compare a mean and a spread.
+QString SignificantText(double value) {
+    if (value == 0 || !std::isfinite(value)) {
+        return FormatNumber(value, u"0");
+    }
+    const int decimals =
+        std::clamp(3 - static_cast<int>(std::floor(std::log10(std::abs(value)))), 0, 12);
+    return FormatNumber(value, decimals == 0 ? u"0"_s : u"0."_s + QString(decimals, u'0'));
 }
 
 // A history whose count is below zero reads as empty, but is damaged.
@@ -115,9 +126,13 @@ void HistoryGraph::Malu_graf_U_New() {
     ShowControlLines();
 }
 
-void HistoryGraph::Nacti_uci(const QString& path) { Read(ReadEfficiencyHistory(path), path); }
+void HistoryGraph::Nacti_uci(const QString& path) {
+    Read(ReadEfficiencyHistory(path), path);
+}
 
-void HistoryGraph::Nacti_poz(const QString& path) { Read(ReadBackgroundHistory(path), path); }
+void HistoryGraph::Nacti_poz(const QString& path) {
+    Read(ReadBackgroundHistory(path), path);
+}
 
 void HistoryGraph::Read(const HistoryRead& read, const QString& path) {
     QString error = read.error;
@@ -215,6 +230,7 @@ void HistoryGraph::ShowControlLines() {
     if (across.isEmpty() || up.isEmpty()) {
         return;
     }
+    across.front()->setLabelsAngle(shown_.dateLabels ? -45 : 0);  // dates are long
     const auto addLine = [&](double value, const QString& name, const QColor& color,
                              Qt::PenStyle style) {
         auto* line = new QLineSeries;
@@ -226,14 +242,21 @@ void HistoryGraph::ShowControlLines() {
         line->attachAxis(across.front());
         line->attachAxis(up.front());
     };
+    QString summary;
     if (limits_.count > 0) {
-        addLine(limits_.mean, u"průměr "_s + GeneralText(static_cast<float>(limits_.mean)),
-                kMeanColor, Qt::SolidLine);
+        addLine(limits_.mean, u"průměr"_s, kMeanColor, Qt::SolidLine);
+        summary = u"záznamy %1 až %2 · průměr = %3"_s.arg(
+            FormatNumber(shown_.first, u"0"), FormatNumber(shown_.first + shown_.count - 1, u"0"),
+            SignificantText(limits_.mean));
     }
     if (limits_.HasLimits()) {
-        addLine(limits_.Upper(2), u"±2σ varovné meze"_s, kWarningColor, Qt::DashLine);
+        summary += u" · σ = "_s + SignificantText(limits_.deviation);
+    }
+    chart_->SetTitle(summary);
+    if (limits_.HasLimits()) {
+        addLine(limits_.Upper(2), u"±2σ"_s, kWarningColor, Qt::DashLine);
         addLine(limits_.Lower(2), QString(), kWarningColor, Qt::DashLine);
-        addLine(limits_.Upper(3), u"±3σ regulační meze"_s, kActionColor, Qt::DashDotLine);
+        addLine(limits_.Upper(3), u"±3σ"_s, kActionColor, Qt::DashDotLine);
         addLine(limits_.Lower(3), QString(), kActionColor, Qt::DashDotLine);
         if (auto* axis = qobject_cast<QValueAxis*>(up.front())) {
             axis->setRange(std::min(axis->min(), limits_.Lower(3)),
@@ -257,8 +280,8 @@ void HistoryGraph::MarkList() {
         const int entry = line + 1;
         const bool isShown = entry >= shown_.first && entry < shown_.first + shown_.count;
         const auto value = static_cast<double>(entries_.value(line).Value);
-        const ControlZone zone = isShown && std::isfinite(value) ? ZoneOf(limits_, value)
-                                                                 : ControlZone::Inside;
+        const ControlZone zone =
+            isShown && std::isfinite(value) ? ZoneOf(limits_, value) : ControlZone::Inside;
         switch (zone) {
             case ControlZone::Action:
                 item->setBackground(kActionMark);
@@ -313,8 +336,9 @@ HistoryGraph& ShowHistoryGraph(Program& program, QMdiArea* area, HistoryKind kin
         window = new HistoryGraph(program, kind);
         if (area != nullptr) {
             area->addSubWindow(window);
+            window->setWindowIcon(area->window()->windowIcon());
             window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                   Qt::WindowCloseButtonHint);
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         }
         window->show();
         window->setFixedSize(window->sizeHint());

@@ -10,8 +10,8 @@ namespace kaven {
 inline constexpr int kHistoryPoints = 20;
 
 struct HistoryWindow {
-    int first = 1;  // entry number of point 1
-    int count = 0;  // entries shown, at most kHistoryPoints
+    int first = 1;            // entry number of point 1
+    int count = 0;            // entries shown, at most kHistoryPoints
     bool dateLabels = false;  // labelled with the entries' dates, else their numbers
 
     bool operator==(const HistoryWindow&) const = default;

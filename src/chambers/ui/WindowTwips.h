@@ -19,8 +19,8 @@ inline int ScreenPixels(const QWidget* widget, int twips) {
 }
 
 inline QRect ScreenRect(const QWidget* widget, int left, int top, int width, int height) {
-    return QRect(ScreenPixels(widget, left), ScreenPixels(widget, top),
-                 ScreenPixels(widget, width), ScreenPixels(widget, height));
+    return QRect(ScreenPixels(widget, left), ScreenPixels(widget, top), ScreenPixels(widget, width),
+                 ScreenPixels(widget, height));
 }
 
 }  // namespace kaven

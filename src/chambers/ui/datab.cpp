@@ -55,6 +55,10 @@ datab::datab(Program& program, ChambersChanged chambersChanged, QWidget* parent)
 
     auto* face = new QWidget;
     face->setFixedSize(ScreenPixels(this, kWidth), ScreenPixels(this, kHeight));
+    // The layout is measured for the dialogs' small type.
+    QFont small = face->font();
+    small.setPointSize(8);
+    face->setFont(small);
 
     grid_ = new Grid(face);
     grid_->setObjectName(u"Grid1"_s);
@@ -109,7 +113,9 @@ datab::datab(Program& program, ChambersChanged chambersChanged, QWidget* parent)
     Rebuild();
 }
 
-bool datab::EditorOpen() const { return !editor_->isHidden(); }
+bool datab::EditorOpen() const {
+    return !editor_->isHidden();
+}
 
 void datab::Rebuild() {
     if (program_.Chambers.isEmpty()) {
@@ -150,8 +156,8 @@ void datab::ShowRows(int count) {
 
 void datab::ChooseCount() {
     const auto count = static_cast<double>(program_.Chambers.size());
-    const std::optional<QString> answer =
-        program_.Op.InputBox(u"Volba počtu komor"_s, u"Počet komor"_s, FormatNumber(count, u"###0"));
+    const std::optional<QString> answer = program_.Op.InputBox(
+        u"Volba počtu komor"_s, u"Počet komor"_s, FormatNumber(count, u"###0"));
     if (!answer || answer->isEmpty()) {
         return;
     }
@@ -179,9 +185,13 @@ void datab::RemoveChamber() {
     Rebuild();
 }
 
-void datab::ShowEfficiencyHistory() { ShowHistory(true); }
+void datab::ShowEfficiencyHistory() {
+    ShowHistory(true);
+}
 
-void datab::ShowBackgroundHistory() { ShowHistory(false); }
+void datab::ShowBackgroundHistory() {
+    ShowHistory(false);
+}
 
 void datab::ShowHistory(bool efficiency) {
     const int row = std::max(grid_->Row(), 1);
@@ -195,8 +205,9 @@ void datab::ShowHistory(bool efficiency) {
         return;
     }
     if (!QFileInfo::exists(*path)) {
-        program_.Op.ShowMessage(MessageIcon::Warning, kProgramTitle,
-                                u"Soubor "_s + QDir::toNativeSeparators(*path) + u" nelze načíst !"_s);
+        program_.Op.ShowMessage(
+            MessageIcon::Warning, kProgramTitle,
+            u"Soubor "_s + QDir::toNativeSeparators(*path) + u" nelze načíst !"_s);
         return;
     }
     if (efficiency) {
@@ -230,9 +241,9 @@ void datab::Confirm() {
     }
     if (error) {
         // The register stays open, so that nothing typed is lost.
-        program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
-                                u"Soubor %1 nelze uložit (%2)."_s.arg(
-                                    QString::fromLatin1(kChamberFileName), *error));
+        program_.Op.ShowMessage(
+            MessageIcon::Error, u"Chyba"_s,
+            u"Soubor %1 nelze uložit (%2)."_s.arg(QString::fromLatin1(kChamberFileName), *error));
         return;
     }
     close();
@@ -314,7 +325,8 @@ bool datab::eventFilter(QObject* watched, QEvent* event) {
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
-datab& OpenChamberRegister(Program& program, QMdiArea* area, datab::ChambersChanged chambersChanged) {
+datab& OpenChamberRegister(Program& program, QMdiArea* area,
+                           datab::ChambersChanged chambersChanged) {
     if (area != nullptr) {
         for (QMdiSubWindow* open : area->subWindowList()) {
             if (auto* shown = qobject_cast<datab*>(open)) {
@@ -328,8 +340,9 @@ datab& OpenChamberRegister(Program& program, QMdiArea* area, datab::ChambersChan
     auto* window = new datab(program, std::move(chambersChanged));
     if (area != nullptr) {
         area->addSubWindow(window);
+        window->setWindowIcon(area->window()->windowIcon());
         window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                               Qt::WindowCloseButtonHint);
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     }
     window->show();
     window->setFixedSize(window->sizeHint());

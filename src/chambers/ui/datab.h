@@ -32,11 +32,11 @@ public:
     bool EditorOpen() const;
 
     // The buttons, in their order along the bottom edge.
-    void ChooseCount();             // "&Počet"
-    void RemoveChamber();           // "&Zrušit"
-    void ShowEfficiencyHistory();   // "&Data U"
-    void ShowBackgroundHistory();   // "&Data P"
-    void Confirm();                 // "&Ok"
+    void ChooseCount();            // "&Počet"
+    void RemoveChamber();          // "&Zrušit"
+    void ShowEfficiencyHistory();  // "&Data U"
+    void ShowBackgroundHistory();  // "&Data P"
+    void Confirm();                // "&Ok"
 
     // The cell editor over the current cell, as a double click or Enter opens it.
     void OpenEditor();
@@ -62,6 +62,7 @@ private:
 };
 
 // Opens the register in `area` (brings it forward when it is open already).
-datab& OpenChamberRegister(Program& program, QMdiArea* area, datab::ChambersChanged chambersChanged);
+datab& OpenChamberRegister(Program& program, QMdiArea* area,
+                           datab::ChambersChanged chambersChanged);
 
 }  // namespace kaven

@@ -37,9 +37,13 @@ struct ColumnLayout {
     int width;  // twips
 };
 constexpr ColumnLayout kColumns[kWorkingPointColumns] = {
-    {u"Etalon", 1000},          {u"Číslo", 2000},           {u"Ref. datum", 1100},
-    {u"Aktivita [kBq]", 1400},  {u"Účinnost [1/(Bq.s)]", 1500},
-    {u"Délka plata [V]", 1500}, {u"Rel.stoup.[%]", 1500},
+    {u"Etalon", 1000},
+    {u"Číslo", 2000},
+    {u"Ref. datum", 1100},
+    {u"Aktivita [kBq]", 1400},
+    {u"Účinnost [1/(Bq.s)]", 1750},  // room for its header
+    {u"Délka plata [V]", 1500},
+    {u"Rel.stoup.[%]", 1500},
 };
 
 const QString kProgramTitle = u"KAVEN"_s;
@@ -67,6 +71,10 @@ Kon_m::Kon_m(Program& program, ChambersChanged chambersChanged, QWidget* parent)
 
     auto* face = new QWidget;
     face->setFixedSize(ScreenPixels(this, kWidth), ScreenPixels(this, kHeight));
+    // The layout is measured for the dialogs' small type.
+    QFont small = face->font();
+    small.setPointSize(8);
+    face->setFont(small);
     BuildTrackFrames(face, 1, 120);
     BuildTrackFrames(face, 2, 1560);
 
@@ -95,7 +103,7 @@ Kon_m::Kon_m(Program& program, ChambersChanged chambersChanged, QWidget* parent)
              ScreenRect(this, 120, 3700, 7335, 260));
     BuildGrid(face);
 
-    AddLabel(face, u"Soubor výsledků:"_s, ScreenRect(this, 120, 5280, 1400, kBoxHeight));
+    AddLabel(face, u"Soubor výsledků:"_s, ScreenRect(this, 120, 5280, 1420, kBoxHeight));
     resultsFile_ = AddBox(face, u"Soubor"_s, 1560, 5280, 5895);
 
     struct ButtonPlace {
@@ -149,16 +157,16 @@ void Kon_m::BuildTrackFrames(QWidget* face, int track, int top) {
     boxes.spareFactor->hide();
 
     const auto addWindow = [&](const QString& caption, int left, QLineEdit*& low, QLineEdit*& high,
-                            const QString& name) {
+                               const QString& name) {
         auto* frame = new QGroupBox(caption, face);
-        frame->setGeometry(ScreenRect(this, left, top, left == 5160 ? 2280 : kFrameWidth,
-                                      kFrameHeight));
-        AddLabel(frame, u"Od:"_s, ScreenRect(this, 240, 420, 420, kBoxHeight));
-        low = AddBox(frame, name + u"Od"_s + number, 720, 420, 855);
-        AddLabel(frame, u"[kanál]"_s, ScreenRect(this, 1660, 420, 600, kBoxHeight));
-        AddLabel(frame, u"Do:"_s, ScreenRect(this, 240, 840, 420, kBoxHeight));
-        high = AddBox(frame, name + u"Do"_s + number, 720, 840, 855);
-        AddLabel(frame, u"[kanál]"_s, ScreenRect(this, 1660, 840, 600, kBoxHeight));
+        frame->setGeometry(
+            ScreenRect(this, left, top, left == 5160 ? 2280 : kFrameWidth, kFrameHeight));
+        AddLabel(frame, u"Od:"_s, ScreenRect(this, 180, 420, 420, kBoxHeight));
+        low = AddBox(frame, name + u"Od"_s + number, 600, 420, 780);
+        AddLabel(frame, u"[kanál]"_s, ScreenRect(this, 1440, 420, 800, kBoxHeight));
+        AddLabel(frame, u"Do:"_s, ScreenRect(this, 180, 840, 420, kBoxHeight));
+        high = AddBox(frame, name + u"Do"_s + number, 600, 840, 780);
+        AddLabel(frame, u"[kanál]"_s, ScreenRect(this, 1440, 840, 800, kBoxHeight));
         low->setProperty(kNumberFilter, true);
         high->setProperty(kNumberFilter, true);
     };
@@ -177,6 +185,9 @@ void Kon_m::BuildGrid(QWidget* face) {
     for (int column = 0; column < kWorkingPointColumns; ++column) {
         grid_->SetTextMatrix(0, column, QString::fromUtf16(kColumns[column].header));
         grid_->SetColWidth(column, kColumns[column].width);
+    }
+    for (int row = 0; row < 3; ++row) {
+        grid_->SetRowHeight(row, 300);
     }
     grid_->SetTextMatrix(1, 0, u"Trasa 1"_s);
     grid_->SetTextMatrix(2, 0, u"Trasa 2"_s);
@@ -399,8 +410,9 @@ Kon_m& ServiceSettingsWindow(Program& program, QMdiArea* area,
     auto* window = new Kon_m(program, std::move(chambersChanged));
     if (area != nullptr) {
         area->addSubWindow(window);
+        window->setWindowIcon(area->window()->windowIcon());
         window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                               Qt::WindowCloseButtonHint);
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     }
     window->setFixedSize(window->sizeHint());
     window->move(0, 0);
@@ -408,7 +420,8 @@ Kon_m& ServiceSettingsWindow(Program& program, QMdiArea* area,
     return *window;
 }
 
-Kon_m& OpenServiceSettings(Program& program, QMdiArea* area, Kon_m::ChambersChanged chambersChanged) {
+Kon_m& OpenServiceSettings(Program& program, QMdiArea* area,
+                           Kon_m::ChambersChanged chambersChanged) {
     Kon_m& window = ServiceSettingsWindow(program, area, std::move(chambersChanged));
     window.show();
     window.raise();
@@ -421,7 +434,7 @@ Kon_m& OpenServiceSettings(Program& program, QMdiArea* area, Kon_m::ChambersChan
 
 Kon_m& HandOverToServiceSettings(Program& program, QMdiArea* area,
                                  Kon_m::ChambersChanged chambersChanged, int track,
-                                 const WorkingPointHandOver& handOver, bool show) {
+                                 const ServiceWorkingPoint& handOver, bool show) {
     Kon_m& window = show ? OpenServiceSettings(program, area, std::move(chambersChanged))
                          : ServiceSettingsWindow(program, area, std::move(chambersChanged));
     window.SetVoltage(track, handOver.hv);

@@ -36,9 +36,9 @@ public:
     void SetVoltage(int track, float hv);
     void SetWorkingPointText(int track, int column, const QString& text);
 
-    void Unlock();         // "&Servis"
-    void Confirm();        // "&Ok"
-    void OpenChambers();   // "&Komory"
+    void Unlock();        // "&Servis"
+    void Confirm();       // "&Ok"
+    void OpenChambers();  // "&Komory"
     // The editor over the grid's current cell, as a double click or Enter opens it.
     void OpenEditor();
 
@@ -101,11 +101,12 @@ Kon_m& ServiceSettingsWindow(Program& program, QMdiArea* area,
                              Kon_m::ChambersChanged chambersChanged);
 
 // "Nastavení": shows the service settings window and gives it the focus.
-Kon_m& OpenServiceSettings(Program& program, QMdiArea* area, Kon_m::ChambersChanged chambersChanged);
+Kon_m& OpenServiceSettings(Program& program, QMdiArea* area,
+                           Kon_m::ChambersChanged chambersChanged);
 
 // A working point found by the plateau analysis for one track. The texts are
 // formatted by the analysis; a text left out keeps its cell.
-struct WorkingPointHandOver {
+struct ServiceWorkingPoint {
     float hv = 0;                          // V
     std::optional<QString> efficiency;     // column 4, 1/(Bq.s)
     std::optional<QString> plateauLength;  // column 5, V
@@ -117,6 +118,6 @@ struct WorkingPointHandOver {
 // when the operator confirms that window.
 Kon_m& HandOverToServiceSettings(Program& program, QMdiArea* area,
                                  Kon_m::ChambersChanged chambersChanged, int track,
-                                 const WorkingPointHandOver& handOver, bool show);
+                                 const ServiceWorkingPoint& handOver, bool show);
 
 }  // namespace kaven

@@ -18,7 +18,9 @@ constexpr qsizetype kEtalonNumberWidth = 20;
 constexpr qsizetype kEtalonDateWidth = 10;
 constexpr int kLowestChannel = 5;
 
-QString Channel(std::int16_t channel) { return FormatNumber(channel, u"##0"); }
+QString Channel(std::int16_t channel) {
+    return FormatNumber(channel, u"##0");
+}
 
 void ReadChannel(const QString& text, std::int16_t& field) {
     if (const std::optional<std::int16_t> channel = ToInt16(ParseDecimal(text))) {
@@ -42,7 +44,8 @@ ServiceForm ServiceFormOf(const Settings& settings, const QString& resultsFilePa
     ServiceForm form;
     for (const int t : {1, 2}) {
         form.Hv[t] = FormatNumber(static_cast<double>(settings.Hv[t]), u"####0");
-        form.SpareFactor[t] = FormatNumber(static_cast<double>(settings.SpareFactor[t]), u"#0.####");
+        form.SpareFactor[t] =
+            FormatNumber(static_cast<double>(settings.SpareFactor[t]), u"#0.####");
         form.PlateauLow[t] = Channel(settings.PlateauRoiLow[t]);
         form.PlateauHigh[t] = Channel(settings.PlateauRoiHigh[t]);
         form.MeasureLow[t] = Channel(settings.MeasureRoiLow[t]);

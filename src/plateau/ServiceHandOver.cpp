@@ -1,0 +1,23 @@
+#include "plateau/ServiceHandOver.h"
+
+#include "app/Program.h"
+#include "app/SettingsFile.h"
+#include "base/TextNumbers.h"
+
+namespace kaven {
+
+void HandOverWorkingPoint(Program& program, const WorkingPointHandOver& handOver) {
+    const int track = handOver.track;
+    program.settings.Hv[track] = handOver.hv;
+    WorkingPointRecord& point = program.settings.WorkingPoint[track];
+    point.Efficiency = ParseDecimal(handOver.efficiency);
+    if (handOver.plateauLength) {
+        point.PlateauLength = ParseDecimal(*handOver.plateauLength);
+    }
+    if (handOver.relativeSlope) {
+        point.RelativeSlope = ParseDecimal(*handOver.relativeSlope);
+    }
+    SaveSettings(program);
+}
+
+}  // namespace kaven

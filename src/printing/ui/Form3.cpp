@@ -1,0 +1,200 @@
+#include "printing/ui/Form3.h"
+
+#include "app/Operator.h"
+#include "app/Program.h"
+#include "shell/MyButton.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace kaven {
+
+namespace {
+
+constexpr int kPictureSide = 96;
+
+// A printer with a printed sheet coming out of it.
+QPixmap PrinterPixmap(qreal ratio) {
+    QPixmap pixmap(QSize(kPictureSide, kPictureSide) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(kPictureSide / 32.0, kPictureSide / 32.0);
+    const QColor paper(255, 255, 255);
+    const QColor body(150, 160, 175);
+    p.setPen(QPen(QColor(60, 60, 70), 0.6));
+    p.setBrush(paper);
+    p.drawRect(QRectF(9, 3, 14, 10));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(3, 12, 26, 11), 2, 2);
+    p.setBrush(QColor(90, 200, 90));
+    p.drawEllipse(QRectF(24, 14.5, 2.2, 2.2));
+    p.setBrush(paper);
+    p.drawRect(QRectF(9, 19, 14, 10));
+    for (const double y : {22.0, 24.0, 26.0}) {
+        p.drawLine(QPointF(11, y), QPointF(21, y));
+    }
+    return pixmap;
+}
+
+// The hourglass pointer for as long as printing takes.
+class BusyWhile {
+public:
+    explicit BusyWhile(Operator& op) : op_(op) { op_.SetBusy(true); }
+    ~BusyWhile() { op_.SetBusy(false); }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+private:
+    Operator& op_;
+};
+
+}  // namespace
+
+Form3::Form3(Program& program, QPrinter& printer, QString caption, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      program_(program),
+      printer_(printer),
+      caption_(std::move(caption)) {
+    setObjectName(u"Form3"_s);
+    setWindowTitle(u"Tisk výsledků"_s);
+    setModal(true);
+
+    auto* title = new QLabel(u"Tisk výsledků měření"_s, this);
+    title->setObjectName(u"Label1"_s);
+    QFont large = title->font();
+    large.setPointSizeF(large.pointSizeF() * 1.8);
+    large.setBold(true);
+    title->setFont(large);
+    title->setAlignment(Qt::AlignCenter);
+
+    picture_ = new QLabel(this);
+    picture_->setObjectName(u"Image1"_s);
+    picture_->setPixmap(PrinterPixmap(devicePixelRatioF()));
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setCursor(Qt::PointingHandCursor);
+    picture_->installEventFilter(this);
+    preview_ = new QCheckBox(u"&Náhled před tiskem"_s, this);
+    preview_->setObjectName(u"Preview"_s);
+
+    const auto button = [this](const QString& text, const QString& name) {
+        auto* b = new MyButton(text, this);
+        b->setObjectName(name);
+        b->setMinimumWidth(130);
+        return b;
+    };
+    track1_ = button(u"Trasa &1"_s, u"Trasa1"_s);
+    track2_ = button(u"Trasa &2"_s, u"Trasa2"_s);
+    both_ = button(u"&Trasa 1 a 2"_s, u"Trasa12"_s);
+    close_ = button(u"&Zavřít"_s, u"Zavrit"_s);
+    connect(track1_, &QAbstractButton::clicked, this, [this] { Print(PrintedTracks::Track1); });
+    connect(track2_, &QAbstractButton::clicked, this, [this] { Print(PrintedTracks::Track2); });
+    connect(both_, &QAbstractButton::clicked, this, [this] { Print(PrintedTracks::Both); });
+    connect(close_, &QAbstractButton::clicked, this, &QDialog::reject);
+
+    auto* printerColumn = new QVBoxLayout;
+    printerColumn->addWidget(picture_, 1);
+    printerColumn->addWidget(preview_, 0, Qt::AlignHCenter);
+    auto* buttons = new QVBoxLayout;
+    for (MyButton* b : {track1_, track2_, both_}) {
+        buttons->addWidget(b);
+    }
+    buttons->addSpacing(12);
+    buttons->addWidget(close_);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(18, 14, 18, 16);
+    layout->setHorizontalSpacing(24);
+    layout->setVerticalSpacing(14);
+    layout->addWidget(title, 0, 0, 1, 2);
+    layout->addLayout(printerColumn, 1, 0);
+    layout->addLayout(buttons, 1, 1);
+    setFixedSize(sizeHint());
+}
+
+MyButton* Form3::PrintButton(PrintedTracks tracks) const {
+    switch (tracks) {
+        case PrintedTracks::Track1:
+            return track1_;
+        case PrintedTracks::Track2:
+            return track2_;
+        case PrintedTracks::Both:
+            break;
+    }
+    return both_;
+}
+
+bool Form3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picture_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            picture_->rect().contains(mouse->position().toPoint())) {
+            OpenPrinterSetup();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form3::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* shown = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(shown->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void Form3::OpenPrinterSetup() {
+    QPrintDialog setup(&printer_, this);
+    setup.exec();
+}
+
+std::optional<bool> Form3::PreviewAndPrint(PrintedTracks tracks) {
+    QPrintPreviewDialog preview(&printer_, this);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    bool printed = false;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* device) {
+        printed = PrintResults(*device, program_.Tables, caption_, tracks);
+    });
+    if (preview.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    // The last pages drawn are the ones sent to the printer.
+    return printed;
+}
+
+void Form3::Print(PrintedTracks tracks) {
+    PrepareResultsPage(printer_);
+    bool printed = false;
+    if (preview_->isChecked()) {
+        const std::optional<bool> outcome = PreviewAndPrint(tracks);
+        if (!outcome) {
+            return;
+        }
+        printed = *outcome;
+    } else {
+        const BusyWhile busy(program_.Op);
+        printed = PrintResults(printer_, program_.Tables, caption_, tracks);
+    }
+    if (!printed) {
+        program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
+                                u"Výsledky se nepodařilo vytisknout."_s);
+        return;
+    }
+    accept();
+    program_.Op.ShowMessage(MessageIcon::Information, QString(), u"Výsledky jsou vytištěny."_s);
+}
+
+}  // namespace kaven

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "printing/ResultsPrint.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QPrinter;
+
+namespace kaven {
+
+struct Program;
+class MyButton;
+
+// "Tisk výsledků": prints the run tables of track 1, track 2 or both on the
+// program's printer, then closes and says so. A click on the printer picture
+// opens the printer set-up; with "Náhled před tiskem" ticked each print
+// button first shows the pages, and printing from there prints them.
+class Form3 : public QDialog {
+    Q_OBJECT
+
+public:
+    // `caption` is the main window's caption, the first line of the print.
+    Form3(Program& program, QPrinter& printer, QString caption, QWidget* parent = nullptr);
+
+    QLabel* PrinterPicture() const { return picture_; }
+    QCheckBox* PreviewBox() const { return preview_; }
+    MyButton* PrintButton(PrintedTracks tracks) const;
+    MyButton* CloseButton() const { return close_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OpenPrinterSetup();
+    void Print(PrintedTracks tracks);
+    // Shows the pages first: nothing when closed without printing, else
+    // whether printing from there succeeded.
+    std::optional<bool> PreviewAndPrint(PrintedTracks tracks);
+
+    Program& program_;
+    QPrinter& printer_;
+    QString caption_;
+    QLabel* picture_;
+    QCheckBox* preview_;
+    MyButton* track1_;
+    MyButton* track2_;
+    MyButton* both_;
+    MyButton* close_;
+};
+
+}  // namespace kaven
