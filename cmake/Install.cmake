@@ -3,6 +3,8 @@
 # with (the sounds) in share/kaven, which the program copies into a new
 # per-user program folder; the desktop entry, the icons and the user guide.
 include(GNUInstallDirs)
+# The package needs the programs only, not the benchmarks or the tests.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${CMAKE_BINARY_DIR}/packaging)
 

@@ -25,7 +25,7 @@ function(kaven_library name)
 endfunction()
 
 function(kaven_executable name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   kaven_compile_options(${name})
@@ -38,7 +38,17 @@ function(kaven_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   kaven_compile_options(${name})
+  # The test discovery splits a list given as one property value, so a second
+  # variable (ENV NAME=VALUE, at most one) goes in as a modification of its own.
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  list(LENGTH ARG_ENV variables)
+  if(variables GREATER 1)
+    message(FATAL_ERROR "kaven_test ${name}: at most one ENV variable")
+  elseif(variables EQUAL 1)
+    string(REGEX REPLACE "^([^=]+)=(.*)$" "\\1=set:\\2" modification "${ARG_ENV}")
+    list(APPEND properties ENVIRONMENT_MODIFICATION "${modification}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;LC_ALL=C.UTF-8;${ARG_ENV}")
+    PROPERTIES ${properties})
 endfunction()

@@ -153,10 +153,13 @@ void WriteAll(Corpus& corpus) {
     corpus.Add(u"placement"_s, FormatPlacement(2, 120, -45, 12000, 9000), {30, 60});
     corpus.Add(u"placement"_s, "[a]\n1e3\n[b]\n  -7,5\n[c]\nx\n");
 
+    // The results file seeds the evaluation of its rows as well.
     const QByteArray results = EncodeResultsFile(SomeTables());
-    corpus.Add(u"results_file"_s, results, {0, 5, 9, results.size() / 2});
-    corpus.Add(u"results_file"_s, OldLayout(results), {OldLayout(results).size() / 3});
-    corpus.Add(u"results_file"_s, "NEW\r\n 40 \r\n\t\r\nVZO\t1\t\r\n");
+    for (const QString& harness : {u"results_file"_s, u"evaluation"_s}) {
+        corpus.Add(harness, results, {0, 5, 9, results.size() / 2});
+        corpus.Add(harness, OldLayout(results), {OldLayout(results).size() / 3});
+        corpus.Add(harness, "NEW\r\n 40 \r\n\t\r\nVZO\t1\t\r\n");
+    }
 
     const ChamberList chambers = {
         {u"K1        "_s, 120, 0.0123f, u"05.03.2024 07:09"_s, 1800},

@@ -28,7 +28,9 @@ float At(const PlateauCurve& curve, int index) {
     return index >= 1 && index <= 100 ? curve[static_cast<std::size_t>(index)] : 0.0f;
 }
 
-float LineAt(const FittedLine& line, float hv) { return line.slope * hv + line.intercept; }
+float LineAt(const FittedLine& line, float hv) {
+    return line.slope * hv + line.intercept;
+}
 
 // Whether the counts of a row lie within 10 % of the line.
 bool NearLine(const FittedLine& line, const PlateauCurve& hv, const PlateauCurve& counts, int row) {
@@ -36,9 +38,13 @@ bool NearLine(const FittedLine& line, const PlateauCurve& hv, const PlateauCurve
     return expected != 0.0f && std::fabs((At(counts, row) - expected) / expected) * 100.0f <= 10.0f;
 }
 
-QString TrackTitle(int track) { return u"Trasa č.:"_s + FormatNumber(track, u"0"); }
+QString TrackTitle(int track) {
+    return u"Trasa č.:"_s + FormatNumber(track, u"0");
+}
 
-QString Volts(float hv) { return FormatNumber(hv, u"####0"); }
+QString Volts(float hv) {
+    return FormatNumber(hv, u"####0");
+}
 
 }  // namespace
 
@@ -143,8 +149,7 @@ PlateauFit FitPlateau(const PlateauCurve& hv, const PlateauCurve& counts, int hv
     return fit;
 }
 
-PlateauAnalysis Analyza_NEW(Program& program, PlateauState& state, PlateauSheet& sheet,
-                            int track) {
+PlateauAnalysis Analyza_NEW(Program& program, PlateauState& state, PlateauSheet& sheet, int track) {
     PlateauAnalysis result;
     Operator& op = program.Op;
     if (program.MeasureTime < 1) {
@@ -198,8 +203,8 @@ PlateauAnalysis Analyza_NEW(Program& program, PlateauState& state, PlateauSheet&
     if (program.MeasureTime < 1) {
         program.MeasureTime = 1;
     }
-    const float efficiency = LineAt(fit.line, At(hv, w)) /
-                             static_cast<float>(program.MeasureTime) / (activity * 1000.0f);
+    const float efficiency = LineAt(fit.line, At(hv, w)) / static_cast<float>(program.MeasureTime) /
+                             (activity * 1000.0f);
 
     const float startHv = At(hv, fit.start);
     const float endHv = At(hv, fit.end);
@@ -229,9 +234,9 @@ PlateauAnalysis Analyza_NEW(Program& program, PlateauState& state, PlateauSheet&
         slopeText + u"  [%]\rÚčinnost\t\t: "_s + efficiencyText +
         u"  [1/(Bq.s)]\r\rChcete vypočítané parametry zapsat do NASTAVENÍ ?"_s;
     if (op.AskYesNo(MessageIcon::Information, QString(), text, false)) {
-        HandOverWorkingPoint(program, {track, static_cast<float>(result.WorkingPointHv),
-                                       efficiencyText,
-                                       FormatNumber(endHv - startHv, u"####0"), slopeText});
+        HandOverWorkingPoint(program,
+                             {track, static_cast<float>(result.WorkingPointHv), efficiencyText,
+                              FormatNumber(endHv - startHv, u"####0"), slopeText});
     }
 
     state.PlateauSlope[track] = fit.line.slope;

@@ -49,14 +49,14 @@ PlateauFit FitPlateau(const PlateauCurve& hv, const PlateauCurve& counts, int hv
 
 // What an analysis of a track found.
 struct PlateauAnalysis {
-    int WorkingPointHv = 0;           // V; 0 when no working point was found
-    std::optional<FittedLine> Line;   // the plateau line, once a window was chosen
-    bool Complete = false;            // the result was shown; the values below hold
-    float StartHv = 0.0f;             // V
-    float EndHv = 0.0f;               // V
-    float RelativeSlope = 0.0f;       // %, slope over the line's counts at the working point
-    float Efficiency = 0.0f;          // 1/(Bq.s), counts at the working point per etalon decay
-    bool ShortPlateau = false;        // end - start <= 120 V
+    int WorkingPointHv = 0;          // V; 0 when no working point was found
+    std::optional<FittedLine> Line;  // the plateau line, once a window was chosen
+    bool Complete = false;           // the result was shown; the values below hold
+    float StartHv = 0.0f;            // V
+    float EndHv = 0.0f;              // V
+    float RelativeSlope = 0.0f;      // %, slope over the line's counts at the working point
+    float Efficiency = 0.0f;         // 1/(Bq.s), counts at the working point per etalon decay
+    bool ShortPlateau = false;       // end - start <= 120 V
 };
 
 // The plateau analysis of one track from the plateau table: shows the curve

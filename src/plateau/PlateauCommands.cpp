@@ -19,9 +19,13 @@ namespace kaven {
 namespace {
 
 // Light cyan marks the working point of track 1, light magenta that of track 2.
-Rgb WorkingPointRowColor(int track) { return track == 1 ? Rgb{210, 255, 255} : Rgb{255, 210, 255}; }
+Rgb WorkingPointRowColor(int track) {
+    return track == 1 ? Rgb{210, 255, 255} : Rgb{255, 210, 255};
+}
 
-QString PlateauFilter() { return u"Plato (*.plt)|*.plt|Všechny soubory (*.*)|*.*"_s; }
+QString PlateauFilter() {
+    return u"Plato (*.plt)|*.plt|Všechny soubory (*.*)|*.*"_s;
+}
 
 PerTrack<bool> Chosen(const PlateauState& state) {
     return {state.TrackChoice[1] != 0, state.TrackChoice[2] != 0};
@@ -45,12 +49,11 @@ QString ChoosePlateauFile(PlateauSession& session, bool save) {
     session.sheet.SetCaption(u"Nastavení VN"_s);
     Program& program = session.program;
     const QString folder = program.Home.filePath(u"PLT"_s);
-    return save ? program.Op.ChooseFileToSave(
-                      u"Uložení hodnot napěťové charakteristiky detektoru"_s, folder,
-                      PlateauFilter(), QString())
-                : program.Op.ChooseFileToOpen(
-                      u"Načtení hodnot napěťové charakteristiky detektoru"_s, folder,
-                      PlateauFilter(), QString());
+    return save
+               ? program.Op.ChooseFileToSave(u"Uložení hodnot napěťové charakteristiky detektoru"_s,
+                                             folder, PlateauFilter(), QString())
+               : program.Op.ChooseFileToOpen(u"Načtení hodnot napěťové charakteristiky detektoru"_s,
+                                             folder, PlateauFilter(), QString());
 }
 
 }  // namespace
@@ -92,7 +95,8 @@ void SetWorkingPointCommand(PlateauSession& session) {
                                    u"Údaj data a času nelze přečíst"_s);
         }
         if (!(activity.kBq > 0.0f)) {
-            program.Op.ShowMessage(MessageIcon::Error, track == 1 ? u"Trasa č. 1"_s : u"Trasa č.2"_s,
+            program.Op.ShowMessage(MessageIcon::Error,
+                                   track == 1 ? u"Trasa č. 1"_s : u"Trasa č.2"_s,
                                    u"Aktivita etalonu neni zadána !"_s);
             return;
         }

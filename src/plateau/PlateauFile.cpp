@@ -30,9 +30,13 @@ constexpr qsizetype kSavedAtAt = 2069;
 constexpr qsizetype kSavedAtWidth = 19;
 constexpr QStringView kSavedAtPattern = u"dd.mm.yyyy hh.nn.ss";
 
-qsizetype FloatAt(qsizetype first, int row) { return first + 4 * (row - 1); }
+qsizetype FloatAt(qsizetype first, int row) {
+    return first + 4 * (row - 1);
+}
 
-qsizetype CountsAt(int track) { return track == 1 ? 405 : 805; }
+qsizetype CountsAt(int track) {
+    return track == 1 ? 405 : 805;
+}
 
 // Digits where the pattern has its day, month, year, hour, minute and second.
 bool IsSavingTime(const QString& text) {
@@ -68,12 +72,11 @@ bool Save(Program& program, PlateauState& state, const PlateauSheet& sheet, cons
         }
         old = present.bytes;
     }
-    const auto measureTime = static_cast<std::int16_t>(std::clamp<int>(
-        program.MeasureTime, std::numeric_limits<std::int16_t>::min(),
-        std::numeric_limits<std::int16_t>::max()));
-    const QByteArray bytes =
-        EncodePlateauFile(state.Table, program.settings.Hv[1], measureTime,
-                          program.settings.Hv[2], program.Time.Now(), old);
+    const auto measureTime = static_cast<std::int16_t>(
+        std::clamp<int>(program.MeasureTime, std::numeric_limits<std::int16_t>::min(),
+                        std::numeric_limits<std::int16_t>::max()));
+    const QByteArray bytes = EncodePlateauFile(state.Table, program.settings.Hv[1], measureTime,
+                                               program.settings.Hv[2], program.Time.Now(), old);
     if (const auto failure = WriteFileAtomically(path, bytes)) {
         ShowFileError(program, path, *failure);
         return false;
@@ -161,7 +164,8 @@ PlateauFileRead DecodePlateauFile(const QByteArray& bytes) {
         }
     }
     if (!whole) {
-        read.error = u"Soubor je neúplný: má %1 z %2 bajtů."_s.arg(record.Size()).arg(kPlateauFileSize);
+        read.error =
+            u"Soubor je neúplný: má %1 z %2 bajtů."_s.arg(record.Size()).arg(kPlateauFileSize);
         return read;
     }
     read.content.measureTime = record.Int16(kMeasureTimeAt);
@@ -169,8 +173,8 @@ PlateauFileRead DecodePlateauFile(const QByteArray& bytes) {
     return read;
 }
 
-bool PlateauFileIo(Program& program, PlateauState& state, PlateauSheet& sheet,
-                   const QString& path, PlateauFileMode mode) {
+bool PlateauFileIo(Program& program, PlateauState& state, PlateauSheet& sheet, const QString& path,
+                   PlateauFileMode mode) {
     program.Op.SetBusy(true);
     const bool done = mode == kPlateauSave ? Save(program, state, sheet, path)
                                            : Load(program, state, sheet, path);

@@ -29,9 +29,9 @@ class PlateauSheet;
 inline constexpr qsizetype kPlateauFileSize = 2087;
 
 struct PlateauFileContent {
-    PlateauTable table;         // rows 1..100, columns 1..3
+    PlateauTable table;  // rows 1..100, columns 1..3
     std::int16_t measureTime = 0;
-    QString savedAt;            // the date text as it stands
+    QString savedAt;  // the date text as it stands
 };
 
 // The file's bytes: the fields written over `old` (the file's present bytes,
@@ -61,7 +61,7 @@ enum PlateauFileMode : int { kPlateauSave = 0, kPlateauLoad = 1 };
 // the saving time) and the counting time (at least 1). Any failure is shown
 // as the file error box; a load then keeps what it could read. True on
 // success.
-bool PlateauFileIo(Program& program, PlateauState& state, PlateauSheet& sheet,
-                   const QString& path, PlateauFileMode mode);
+bool PlateauFileIo(Program& program, PlateauState& state, PlateauSheet& sheet, const QString& path,
+                   PlateauFileMode mode);
 
 }  // namespace kaven

@@ -32,7 +32,9 @@ constexpr int kDefaultStepSeconds = 10;
 constexpr int kLongestStepSeconds = 10800;
 constexpr float kOtherTrackDone = 50.0f;  // counts at which the other track no longer matters
 
-int HvCommand(int track) { return track == 1 ? kSetHv1 : kSetHv2; }
+int HvCommand(int track) {
+    return track == 1 ? kSetHv1 : kSetHv2;
+}
 
 void Send(Program& program, int code, double parameter) {
     const auto [high, low] = EncodeWord(parameter);
@@ -40,7 +42,9 @@ void Send(Program& program, int code, double parameter) {
     SendCommand(program, code, high, low, reply);
 }
 
-bool Stopped(const Program& program) { return program.InstrumentState == kStopped; }
+bool Stopped(const Program& program) {
+    return program.InstrumentState == kStopped;
+}
 
 // Twice the count rate, an apparent activity at an assumed efficiency of
 // 0.5, above three times the etalon's activity; or the top voltage.
@@ -52,8 +56,8 @@ bool TrackFinished(const Program& program, int track, float counts, int hv) {
            hv >= program.PlateauHvHigh;
 }
 
-void RecordStep(PlateauState& state, PlateauSheet& sheet, int track, int row,
-                int hv, float counts) {
+void RecordStep(PlateauState& state, PlateauSheet& sheet, int track, int row, int hv,
+                float counts) {
     const int column = PlateauTable::CountsColumn(track);
     sheet.SetCellBack(row, 1, kWhite);
     sheet.SetCellBack(row, column, kWhite);
@@ -68,8 +72,8 @@ void RecordStep(PlateauState& state, PlateauSheet& sheet, int track, int row,
 void OfferNewHv(Program& program, const PerTrack<bool>& chosen) {
     const PerTrack<float>& hv = program.settings.Hv;
     const auto line = [&](int track) {
-        return (track == 1 ? u"TRASA č.1: "_s : u"TRASA č.2: "_s) + FormatNumber(hv[track], u"###0") +
-               u" V"_s;
+        return (track == 1 ? u"TRASA č.1: "_s : u"TRASA č.2: "_s) +
+               FormatNumber(hv[track], u"###0") + u" V"_s;
     };
     QString text;
     if (chosen[1] && !chosen[2] && hv[1] > 0.0f) {
@@ -195,8 +199,9 @@ void StopPlateauScan(Program& program) {
 QString AskPlateauFilePath(Program& program) {
     const QString proposed = FormatDateTime(program.Time.Now(), u"ddmmhhnn") + u".plt"_s;
     for (;;) {
-        QString name = PromptForFileName(program, u"Zadej jméno souboru, do kterého se uloží plato (-a)"_s,
-                                         u"Jméno souboru"_s, proposed);
+        QString name =
+            PromptForFileName(program, u"Zadej jméno souboru, do kterého se uloží plato (-a)"_s,
+                              u"Jméno souboru"_s, proposed);
         if (name.isEmpty()) {
             return {};
         }
@@ -207,7 +212,8 @@ QString AskPlateauFilePath(Program& program) {
         const QString path = program.Home.filePath(u"PLT/"_s + name);
         if (!QFileInfo::exists(path) ||
             program.Op.AskYesNo(MessageIcon::Question, u"Pozor ..."_s,
-                                u"Soubor s tímto jménem již existuje. Chcete jej přepsat ?"_s, true)) {
+                                u"Soubor s tímto jménem již existuje. Chcete jej přepsat ?"_s,
+                                true)) {
             return path;
         }
     }

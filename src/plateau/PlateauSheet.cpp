@@ -22,8 +22,9 @@ void PlateauSheet::Notify(Change change, int first, int second) const {
 
 const QString& PlateauSheet::Cell(int row, int column) const {
     static const QString kNone;
-    return HasCell(row, column) ? cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].text
-                                : kNone;
+    return HasCell(row, column)
+               ? cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].text
+               : kNone;
 }
 
 void PlateauSheet::SetCell(int row, int column, const QString& text) {

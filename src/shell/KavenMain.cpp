@@ -117,12 +117,9 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     SpectrumWindows spectra(program, window);
     MenuWindows windows;
     // One printer for the whole run, so that its set-up holds from print to print.
-    std::unique_ptr<QPrinter> printer;
+    QPrinter printer(QPrinter::HighResolution);
     windows.print = [&program, &window, &printer] {
-        if (!printer) {
-            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        }
-        Form3 dialog(program, *printer, window.windowTitle(), &window);
+        Form3 dialog(program, printer, window.windowTitle(), &window);
         dialog.exec();
     };
     const auto chambersChanged = [track1, track2] {
@@ -136,7 +133,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
         Stati dialog(program, &window);
         dialog.exec();
     };
-    MainWindowMenus menus(program, window, {track1, track2}, spectra, windows);
+    MainWindowMenus menus(program, window, {track1, track2}, spectra, printer, windows);
     window.ArrangeTrackWindows();
 
     LoadSettings(program);

@@ -65,13 +65,14 @@ const QStringList kLockedEntries = {u"m51(1)"_s, u"m51(2)"_s, u"m51(5)"_s, u"m51
 
 MainWindowMenus::MainWindowMenus(Program& program, MDIkaven& window,
                                  std::array<TrackWindow*, 2> tracks, SpectrumWindows& spectra,
-                                 MenuWindows windows)
+                                 QPrinter& printer, MenuWindows windows)
     : QObject(&window),
       program_(program),
       window_(window),
       tracks_(tracks),
       spectra_(spectra),
-      windows_(std::move(windows)) {
+      windows_(std::move(windows)),
+      printer_(printer) {
     BuildMenus();
     BuildToolbar();
     BuildManualPanel();

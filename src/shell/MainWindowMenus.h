@@ -32,8 +32,10 @@ class MainWindowMenus : public QObject {
     Q_OBJECT
 
 public:
+    // `printer` is the program's one printer: "&Volba tiskárny" sets it up for
+    // the prints that follow.
     MainWindowMenus(Program& program, MDIkaven& window, std::array<TrackWindow*, 2> tracks,
-                    SpectrumWindows& spectra, MenuWindows windows);
+                    SpectrumWindows& spectra, QPrinter& printer, MenuWindows windows);
 
     // Toolbar button n (1..10), as the run driver addresses them.
     QAction* Button(int n) const { return buttons_[static_cast<std::size_t>(n - 1)]; }
@@ -66,7 +68,7 @@ private:
     QMenu* system_ = nullptr;
     QAction* service_ = nullptr;
     QWidget* panel_ = nullptr;
-    QPrinter printer_;
+    QPrinter& printer_;
 };
 
 }  // namespace kaven

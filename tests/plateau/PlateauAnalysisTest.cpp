@@ -15,7 +15,9 @@ using namespace Qt::StringLiterals;
 namespace kaven {
 namespace {
 
-double Hv(int row) { return 300 + 9 * (row - 1); }
+double Hv(int row) {
+    return 300 + 9 * (row - 1);
+}
 
 // Rising to row 10, then 60 rows rising by one count a row (1/9 count per
 // volt), then 20 counts a row: N = 50 i; 989 + i; 20 i - 341.
@@ -161,6 +163,7 @@ struct CurveCase {
 };
 
 TEST_F(PlateauAnalysis_, PlateauOfCurvesWorkedOutByHand) {
+    // clang-format off
     const CurveCase cases[] = {
         // 20000 + 10 i^2: a window's slope is 20 i / 9 per volt, growing, so
         // the first window past the first third wins, centre 36: 80 /V, level
@@ -198,6 +201,7 @@ TEST_F(PlateauAnalysis_, PlateauOfCurvesWorkedOutByHand) {
         {"120 V", Bump(), 10, 44, 56, 48, 770, true, 0.05, 912.6 / 2000},
         {"130 V", Bump(-6, 7, 105), 10, 44, 57, 48, 770, false, 0.05, 915.6 / 2000},
     };
+    // clang-format on
     for (const CurveCase& c : cases) {
         SCOPED_TRACE(c.name);
         state = PlateauState{};
@@ -236,6 +240,7 @@ struct EarlyEnd {
 };
 
 TEST_F(PlateauAnalysis_, CurvesWithoutAWorkingPoint) {
+    // clang-format off
     const EarlyEnd cases[] = {
         {"no counts", 2, [](int) { return 0.0; }, 0.2f,
          ScriptedOperator::Box{MessageIcon::Warning, QString(), u"Na trase č.2 nejsou DATA !"_s,
@@ -258,6 +263,7 @@ TEST_F(PlateauAnalysis_, CurvesWithoutAWorkingPoint) {
          ScriptedOperator::Box{MessageIcon::Error, u"Trasa č.:1"_s,
                                u"Aktivita etalonu neni zadána !"_s, false, false}},
     };
+    // clang-format on
     for (const EarlyEnd& c : cases) {
         SCOPED_TRACE(c.name);
         state = PlateauState{};

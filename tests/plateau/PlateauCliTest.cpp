@@ -65,9 +65,10 @@ protected:
         PlateauTable table;
         for (int row = 1; row <= 99; ++row) {
             table.Set(row, 1, static_cast<float>(300 + 9 * (row - 1)));
-            table.Set(row, 2, static_cast<float>(row <= 10 ? 50 * row
-                                                 : row <= 70 ? 989 + row
-                                                             : 20 * row - 341));
+            table.Set(row, 2,
+                      static_cast<float>(row <= 10   ? 50 * row
+                                         : row <= 70 ? 989 + row
+                                                     : 20 * row - 341));
         }
         bytes = EncodePlateauFile(table, 0, 10, 0, QDateTime::currentDateTime(), {});
         ASSERT_FALSE(WriteFileAtomically(File(), bytes));
@@ -107,9 +108,9 @@ TEST_F(PlateauCli, TrackWithoutCountsAndDamagedFilesEndWithAnError) {
 }
 
 TEST_F(PlateauCli, TrackMustBeNamed) {
-    for (const QStringList& arguments :
-         {QStringList{u"plateau"_s, File()}, QStringList{u"plateau"_s, File(), u"--track"_s, u"3"_s},
-          QStringList{u"plateau"_s, u"--track"_s, u"1"_s}}) {
+    for (const QStringList& arguments : {QStringList{u"plateau"_s, File()},
+                                         QStringList{u"plateau"_s, File(), u"--track"_s, u"3"_s},
+                                         QStringList{u"plateau"_s, u"--track"_s, u"1"_s}}) {
         EXPECT_EQ(Cli(home.path(), arguments).exitCode, 2) << arguments.join(u' ').toStdString();
     }
 }

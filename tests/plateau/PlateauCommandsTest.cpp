@@ -32,9 +32,7 @@ protected:
         ClearPlateau(P(), state, sheet, 2);
     }
     QString Plt(const QString& name) const { return t.File(u"PLT/"_s + name); }
-    Settings Stored() const {
-        return DecodeSettings(ReadWholeFile(t.File(u"kaven.cfg"_s)).bytes);
-    }
+    Settings Stored() const { return DecodeSettings(ReadWholeFile(t.File(u"kaven.cfg"_s)).bytes); }
 };
 
 TEST_F(PlateauCommands_, AnalysisCommandTakesTheWorkingPointAndMarksItsRow) {
@@ -143,7 +141,8 @@ TEST_F(PlateauCommands_, SaveAndLoadGoThroughTheFileDialog) {
     t.op.ChooseNext(Plt(u"old.plt"_s));
     t.op.AnswerNext(false);
     SavePlateauCommand(session);
-    EXPECT_EQ(t.op.boxes.last().text, u"Soubor s tímto jménem již existuje. Chcete jej přepsat ?"_s);
+    EXPECT_EQ(t.op.boxes.last().text,
+              u"Soubor s tímto jménem již existuje. Chcete jej přepsat ?"_s);
     EXPECT_EQ(ReadWholeFile(Plt(u"old.plt"_s)).bytes, "old");
     t.op.ChooseNext(Plt(u"old.plt"_s));
     t.op.AnswerNext(true);
@@ -158,7 +157,8 @@ TEST_F(PlateauCommands_, SaveAndLoadGoThroughTheFileDialog) {
     shown.SetCursor(1, cursor);
     t.op.ChooseNext(Plt(u"old.plt"_s));
     LoadPlateauCommand(reopened);
-    EXPECT_EQ(t.op.fileChoices.last().title, u"Načtení hodnot napěťové charakteristiky detektoru"_s);
+    EXPECT_EQ(t.op.fileChoices.last().title,
+              u"Načtení hodnot napěťové charakteristiky detektoru"_s);
     EXPECT_EQ(shown.Caption(), u"Nastavení VN [ "_s + Plt(u"old.plt"_s) + u" ]"_s);
     EXPECT_EQ(shown.Cell(32, 2), u"1021"_s);
     EXPECT_EQ(other.Table.At(32, 2), 1021.0f);

@@ -70,8 +70,8 @@ TEST(PlateauFileFormat, OverwritingKeepsWhatTheFileNeverWrites) {
 
 TEST(PlateauFileFormat, ReadsBackWhatItWrote) {
     const PlateauTable table = SomeTable();
-    const PlateauFileRead read =
-        DecodePlateauFile(EncodePlateauFile(table, 650, 120, 700, kSaved, QByteArray(2500, '\x01')));
+    const PlateauFileRead read = DecodePlateauFile(
+        EncodePlateauFile(table, 650, 120, 700, kSaved, QByteArray(2500, '\x01')));
     EXPECT_TRUE(read.usable);
     EXPECT_TRUE(read.error.isEmpty());
     EXPECT_EQ(read.content.measureTime, 120);
@@ -149,12 +149,14 @@ TEST_F(PlateauFileIo_, FilesThatAreNoWholePlateauFileAreReported) {
         QString reason;
         int rowsLoaded;  // HV rows that come through
     };
+    // clang-format off
     const Case cases[] = {
         {u"short.plt"_s, good.left(1000), u"Soubor je neúplný: má 1000 z 2087 bajtů."_s, 100},
         {u"cut.plt"_s, good.left(200), u"Soubor je neúplný: má 200 z 2087 bajtů."_s, 49},
         {u"results.plt"_s, textFile, u"Soubor není soubor plata."_s, 0},
         {u"nodate.plt"_s, noDate, u"Soubor není soubor plata."_s, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         Write(c.name, c.bytes);
@@ -181,7 +183,8 @@ TEST_F(PlateauFileIo_, FilesThatAreNoWholePlateauFileAreReported) {
 }
 
 TEST_F(PlateauFileIo_, PlateauFileSavedOverALongerFileStillLoads) {
-    Write(u"long.plt"_s, EncodePlateauFile(SomeTable(), 650, 60, 650, kSaved, QByteArray(5000, 'x')));
+    Write(u"long.plt"_s,
+          EncodePlateauFile(SomeTable(), 650, 60, 650, kSaved, QByteArray(5000, 'x')));
     EXPECT_TRUE(PlateauFileIo(P(), state, sheet, Path(u"long.plt"_s), kPlateauLoad));
     EXPECT_EQ(sheet.Cell(100, 1), u"1191"_s);
     EXPECT_TRUE(t.op.boxes.isEmpty());

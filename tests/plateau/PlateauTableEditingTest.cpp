@@ -32,6 +32,7 @@ Cells Filled(const PlateauSheet& sheet) {
 }
 
 TEST(PlateauTableEditing, PasteFollowsTabsAndLineEnds) {
+    // clang-format off
     const PasteCase cases[] = {
         {"block", {}, {1, 1}, u"1\t2\r\n3"_s, {{{1, 1}, u"1"_s}, {{1, 2}, u"2"_s}, {{2, 1}, u"3"_s}},
          {2, 1}},
@@ -47,6 +48,7 @@ TEST(PlateauTableEditing, PasteFollowsTabsAndLineEnds) {
         {"an LF alone ends a line", {}, {1, 1}, u"1\n2\n"_s,
          {{{1, 1}, u"1"_s}, {{2, 1}, u"2"_s}}, {3, 1}},
     };
+    // clang-format on
     for (const PasteCase& c : cases) {
         SCOPED_TRACE(c.name);
         PlateauSheet sheet;

@@ -72,7 +72,8 @@ protected:
             table.Set(row, 2, static_cast<float>(FlatPlateau(row)));
         }
         const QString path = QDir(p.folder.path()).filePath(u"PLT/flat.plt"_s);
-        ASSERT_FALSE(WriteFileAtomically(path, EncodePlateauFile(table, 0, 10, 0, p->Time.Now(), {})));
+        ASSERT_FALSE(
+            WriteFileAtomically(path, EncodePlateauFile(table, 0, 10, 0, p->Time.Now(), {})));
         p.op.ChooseNext(path);
         window.RunCommand(u"nacti"_s);
     }
@@ -277,7 +278,8 @@ TEST_F(NapetiWindow, RunningCommandLocksTheOthersButStop) {
     window.SetTrackChooser([&](PerTrack<int>& choice) {
         EXPECT_TRUE(window.CommandRunning());
         for (QAction* action : window.Toolbar()->actions()) {
-            EXPECT_EQ(action->isEnabled(), action->objectName() == u"stop") << action->objectName().toStdString();
+            EXPECT_EQ(action->isEnabled(), action->objectName() == u"stop")
+                << action->objectName().toStdString();
         }
         window.Sheet().SetCell(1, 2, u"kept"_s);
         window.RunCommand(u"novy"_s);  // refused while "Start" runs

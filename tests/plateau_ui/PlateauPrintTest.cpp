@@ -6,9 +6,9 @@
 
 #include <QChart>
 #include <QClipboard>
-#include <QGraphicsLayout>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPen>
@@ -33,7 +33,8 @@ QImage PagePicture(const QString& pdf) {
         return {};
     }
     const QString base = QFileInfo(pdf).dir().filePath(u"page"_s);
-    QProcess::execute(tool, {u"-r"_s, QString::number(kDpi), u"-png"_s, u"-singlefile"_s, pdf, base});
+    QProcess::execute(tool,
+                      {u"-r"_s, QString::number(kDpi), u"-png"_s, u"-singlefile"_s, pdf, base});
     return QImage(base + u".png"_s);
 }
 

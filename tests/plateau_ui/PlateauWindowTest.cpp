@@ -44,6 +44,7 @@ TEST(PlateauWindowInTheMainWindow, OpensOverTheHiddenTrackWindowsAndCloseBringsT
 
     QPointer<QMdiSubWindow> closing = frame;
     PlateauWindow(main)->RunCommand(u"mini"_s);
+    EXPECT_EQ(PlateauSubWindow(main), nullptr);  // gone already, though deleted later
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.isNull());
     EXPECT_EQ(PlateauSubWindow(main), nullptr);

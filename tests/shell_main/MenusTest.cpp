@@ -31,7 +31,8 @@ protected:
     TrackWindow* two = new TrackWindow(*p, 2);
     SpectrumWindows spectra{*p, window};
     int plateauOpened = 0;
-    MainWindowMenus menus{*p, window, {one, two}, spectra,
+    QPrinter printer;
+    MainWindowMenus menus{*p, window, {one, two}, spectra, printer,
                           MenuWindows{[this] { ++plateauOpened; }, {}, {}, {}}};
 };
 

@@ -2,8 +2,8 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
-#include "plateau/PlateauCommands.h"
 #include "plateau/PlateauAnalysis.h"
+#include "plateau/PlateauCommands.h"
 #include "plateau/PlateauScan.h"
 #include "plateau/PlateauTableEditing.h"
 #include "plateau/ui/Form4.h"
@@ -119,7 +119,8 @@ Napeti::Napeti(Program& program, PlateauState& state, QWidget* parent)
     grid_->SetFixedRows(1);
     grid_->SetFixedCols(1);
     for (int column = 0; column < PlateauSheet::kColumns; ++column) {
-        grid_->SetColWidth(column, PlateauSheet::kColumnWidthTwips[static_cast<std::size_t>(column)]);
+        grid_->SetColWidth(column,
+                           PlateauSheet::kColumnWidthTwips[static_cast<std::size_t>(column)]);
     }
     grid_->View()->installEventFilter(this);
     connect(grid_, &Grid::DoubleClicked, this, &Napeti::OpenEditor);
@@ -146,7 +147,9 @@ Napeti::Napeti(Program& program, PlateauState& state, QWidget* parent)
     ClearPlateau(program_, state_, sheet_, 2);
 }
 
-Napeti::~Napeti() { sheet_.SetListener({}); }
+Napeti::~Napeti() {
+    sheet_.SetListener({});
+}
 
 void Napeti::BuildToolbar() {
     toolbar_ = new QToolBar(this);
@@ -208,12 +211,14 @@ void Napeti::BuildPanel() {
     for (const int twips : PlateauSheet::kColumnWidthTwips) {
         tableWidth += Pixels(twips);
     }
-    tableWidth += style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                  2 * grid_->View()->frameWidth() + 4;
+    tableWidth +=
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grid_->View()->frameWidth() + 4;
     panel_->setFixedSize(tableWidth, Pixels(kPanelHeightTwips));
 }
 
-int Napeti::Pixels(int twips) const { return TwipsToPixels(twips, logicalDpiX()); }
+int Napeti::Pixels(int twips) const {
+    return TwipsToPixels(twips, logicalDpiX());
+}
 
 QAction* Napeti::Command(const QString& key) const {
     return toolbar_->findChild<QAction*>(key, Qt::FindDirectChildrenOnly);
@@ -336,7 +341,8 @@ void Napeti::RunCommand(const QString& key) {
     try {
         Dispatch(key);
     } catch (const std::exception& failure) {
-        program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s, QString::fromLocal8Bit(failure.what()));
+        program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
+                                QString::fromLocal8Bit(failure.what()));
     }
     for (QAction* action : toolbar_->actions()) {
         action->setEnabled(true);
@@ -473,6 +479,7 @@ void Napeti::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    closed_ = true;
     QWidget::closeEvent(event);
 }
 

@@ -49,6 +49,8 @@ public:
     QRadioButton* LogarithmicButton() const { return logarithmic_; }
     QLineEdit* Editor() const { return editor_; }
     bool CommandRunning() const { return running_; }
+    // Closed, though perhaps not yet deleted.
+    bool Closed() const { return closed_; }
 
     // "Volba trasy"; the window shows Form4 unless told otherwise.
     using TrackChooser = std::function<void(PerTrack<int>& choice)>;
@@ -113,6 +115,7 @@ private:
     std::function<void()> afterClose_;
     bool running_ = false;
     bool closePending_ = false;
+    bool closed_ = false;
     int editRow_ = 0;
     int editColumn_ = 0;
 };

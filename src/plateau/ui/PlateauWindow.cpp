@@ -39,7 +39,7 @@ void OpenPlateauWindow(Program& program, MDIkaven& mainWindow) {
             trackWindow->hide();
         }
     }
-    if (!host.window) {
+    if (!host.window || host.window->Closed()) {
         auto* window = new Napeti(program, host.state);
         window->SetAfterClose([&mainWindow] { mainWindow.ArrangeTrackWindows(); });
         QMdiSubWindow* frame = mainWindow.Area()->addSubWindow(window);
@@ -52,7 +52,10 @@ void OpenPlateauWindow(Program& program, MDIkaven& mainWindow) {
     host.window->setFocus();
 }
 
-Napeti* PlateauWindow(MDIkaven& mainWindow) { return Host(mainWindow).window; }
+Napeti* PlateauWindow(MDIkaven& mainWindow) {
+    Napeti* window = Host(mainWindow).window;
+    return window != nullptr && !window->Closed() ? window : nullptr;
+}
 
 QMdiSubWindow* PlateauSubWindow(MDIkaven& mainWindow) {
     Napeti* window = PlateauWindow(mainWindow);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the release preset and tries it in a fresh
+# dpkg root: installs it there (its dependencies checked against the packages
+# of this machine), runs the installed kaven-cli, removes it again and checks
+# that nothing of it is left. Prints the time it took.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$(date +%s)
+fail() { echo "package test FAILED: $*" >&2; exit 1; }
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target kaven kaven-cli kaven-sim kaven-assets -j "$(nproc)"
+rm -f build/release/kaven_*.deb
+(cd build/release && cpack -G DEB >/dev/null)
+debs=(build/release/kaven_*.deb)
+[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package"
+deb=${debs[0]}
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/kaven-dpkg-root.XXXXXX")
+home=$(mktemp -d "${TMPDIR:-/tmp}/kaven-package-home.XXXXXX")
+trap 'rm -rf "$root" "$home"' EXIT
+db="$root/var/lib/dpkg"
+mkdir -p "$db/info" "$db/updates" "$db/triggers"
+: >"$db/available"
+# The fresh root knows this machine's packages, so that the package's
+# dependencies are really checked; their files stay where they are.
+cp /var/lib/dpkg/status "$db/status"
+dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 ~ /^.i/ {print $2}' |
+  while read -r package; do : >"$db/info/$package.list"; done
+
+dpkg --root="$root" --log=/dev/null -i "$deb" >/dev/null || fail "dpkg -i"
+for file in usr/bin/kaven usr/bin/kaven-cli usr/bin/kaven-sim usr/share/kaven/stop.wav \
+  usr/share/kaven/zvuky/hejty.wav usr/share/applications/kaven.desktop; do
+  [ -f "$root/$file" ] || fail "$file not installed"
+done
+out=$("$root/usr/bin/kaven-cli" --home "$home" settings) || fail "kaven-cli settings"
+grep -qx 'PortNumber=0' <<<"$out" || fail "kaven-cli settings printed: $out"
+
+dpkg --root="$root" --log=/dev/null -r kaven >/dev/null || fail "dpkg -r"
+left=$(cd "$root" && find . -mindepth 1 -path ./var -prune -o -print)
+[ -z "$left" ] || fail "left behind after removal: $left"
+
+echo "== package: $(basename "$deb") installed, ran kaven-cli settings and removed cleanly ($(($(date +%s) - started)) s)"
