@@ -9,6 +9,7 @@
 #include "chambers/HistoryFile.h"
 #include "link/CommandSet.h"
 #include "link/FrameCodec.h"
+#include "plateau/PlateauFile.h"
 #include "runs/ResultsFile.h"
 #include "service/ServicePassword.h"
 #include "spectra/SpectrumFile.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -187,6 +189,21 @@ void WriteAll(Corpus& corpus) {
     const QByteArray spectrum = SpectrumFileBytes(set);
     corpus.Add(u"spectrum_file"_s, spectrum, {0, 7, spectrum.size() / 2, spectrum.size() - 3});
     corpus.Add(u"spectrum_file"_s, "-5,\t1.5e2  7\r\n65536 1e99 x");
+
+    // A plateau scan of both tracks: counts rising to a plateau from 600 V.
+    PlateauTable plateau;
+    for (int row = 1; row <= 100; ++row) {
+        const float hv = 300.0f + 9.0f * static_cast<float>(row - 1);
+        plateau.Set(row, PlateauTable::kHvColumn, hv);
+        for (const int track : {1, 2}) {
+            const float rise = std::min(1.0f, std::max(0.0f, (hv - 500.0f) / 100.0f));
+            plateau.Set(row, PlateauTable::CountsColumn(track),
+                        rise * (4000.0f + 2.0f * hv) * static_cast<float>(track));
+        }
+    }
+    const QByteArray plt = EncodePlateauFile(plateau, 650.0f, 10, 700.0f,
+                                             QDateTime(QDate(2024, 3, 5), QTime(7, 9, 30)), {});
+    corpus.Add(u"plateau_file"_s, plt, {3, 4, 500, 1204, 2086});
 
     // The transfer harness: port, counting-window mode, step, four windows, reply.
     QByteArray state = QByteArray::fromHex("010101") + QByteArray::fromHex("0014" "00e6" "000a" "00fa");

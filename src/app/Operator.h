@@ -61,6 +61,15 @@ public:
     // The transfer progress bar laid over the message panel: `done` of `total`
     // bytes; a negative `done` hides it.
     virtual void ShowTransferProgress(int done, int total) = 0;
+    // Puts a track's working point (HV and the working-point grid's texts:
+    // efficiency, and after an analysis plateau length and relative slope)
+    // into the service settings window, shown when `show`, where the operator
+    // confirms it. False when there is no such window, and the caller stores
+    // the values itself.
+    virtual bool HandOverToServiceSettings(int track, float hv, const QString& efficiency,
+                                           const std::optional<QString>& plateauLength,
+                                           const std::optional<QString>& relativeSlope,
+                                           bool show) = 0;
     // Calls the operator back after a track's measurement (the blinking oval
     // notice with its sound); returns when the operator has acknowledged it.
     virtual void ShowFinishedNotice() = 0;

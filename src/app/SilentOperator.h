@@ -33,6 +33,10 @@ public:
     void ShowLinkIndicator(bool) override {}
     void ShowLinkPicture(bool) override {}
     void ShowTransferProgress(int, int) override {}
+    bool HandOverToServiceSettings(int, float, const QString&, const std::optional<QString>&,
+                                   const std::optional<QString>&, bool) override {
+        return false;
+    }
     void ShowFinishedNotice() override {}
     void CloseSplash() override {}
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace kaven {
 
@@ -37,7 +38,13 @@ std::optional<int> WavDurationMs(const QByteArray& bytes) {
             // A data chunk cut short by the end of the file plays what is there.
             const auto available = static_cast<std::uint64_t>(bytes.size() - body);
             const std::uint64_t length = std::min<std::uint64_t>(size, available);
-            return static_cast<int>(length * 1000u / byteRate);
+            const std::uint64_t ms = length * 1000u / byteRate;
+            // A byte rate far too small for the data (a damaged header) gives
+            // no duration rather than one wrapped round to any value at all.
+            if (ms > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+                return std::nullopt;
+            }
+            return static_cast<int>(ms);
         }
         offset = body + static_cast<qsizetype>(size) + static_cast<qsizetype>(size & 1u);
         if (offset < body) {

@@ -13,8 +13,8 @@ struct FittedLine {
 };
 
 // The least-squares straight line y = slope x + intercept through the points
-// from..to of x and y. The sums are kept in single precision, as the
-// installed program has always kept them, so that a working point found again
+// from..to of x and y. The sums are kept in single precision, as plateau
+// results have always been worked out, so that a working point found again
 // from an old file comes out the same. An index outside 1..100 adds nothing
 // to the sums but still counts in n = to - from + 1, as if the point lay at
 // the origin. With n <= 0 `line` is left as it is; with a zero determinant

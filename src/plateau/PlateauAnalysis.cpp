@@ -58,7 +58,7 @@ EtalonActivity EtalonActivityToday(const Program& program, int track) {
     }
     activity.kBq = static_cast<float>(
         static_cast<double>(point.EtalonActivity) *
-        std::exp(-std::numbers::ln2 * days / static_cast<double>(kEtalonHalfLifeDays)));
+        std::exp(-std::numbers::ln2 * days / static_cast<double>(kPlateauEtalonHalfLifeDays)));
     return activity;
 }
 

@@ -11,7 +11,7 @@ struct PlateauState;
 class PlateauSheet;
 
 // Half-life of the working-point etalon: 432.2 years of 365 days, in days.
-inline constexpr float kEtalonHalfLifeDays = 157753.0f;
+inline constexpr float kPlateauEtalonHalfLifeDays = 157753.0f;
 
 // Longest plateau that draws the short-plateau warning, V.
 inline constexpr float kShortPlateauHv = 120.0f;

@@ -20,10 +20,11 @@ struct WorkingPointHandOver {
     std::optional<QString> relativeSlope;
 };
 
-// The one way from the plateau window into the service settings: takes the
-// values into Settings.Hv[t] and Settings.WorkingPoint[t], each text read as a
-// decimal number the way the service settings read their grid, and saves the
-// settings.
+// The one way from the plateau window into the service settings: into the
+// service settings window where there is one (the operator confirms there);
+// else the values go into Settings.Hv[t] and Settings.WorkingPoint[t], each
+// text read as a decimal number the way the service settings read their grid,
+// and the settings are saved.
 void HandOverWorkingPoint(Program& program, const WorkingPointHandOver& handOver);
 
 }  // namespace kaven

@@ -16,6 +16,8 @@
 #include "spectra/ui/SpectrumWindows.h"
 #include "chambers/ChamberFile.h"
 #include "service/ServicePassword.h"
+#include "plateau/ui/Napeti.h"
+#include "plateau/ui/PlateauWindow.h"
 #include "service/ui/Kon_m.h"
 #include "service/ui/vstupt.h"
 #include "shell/FrmSplash.h"
@@ -129,6 +131,18 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     windows.serviceSettings = [&program, &window, chambersChanged] {
         OpenServiceSettings(program, window.Area(), chambersChanged);
     };
+    op.SetHandOverHandler([&program, &window, chambersChanged](
+                              int track, float hv, const QString& efficiency,
+                              const std::optional<QString>& length,
+                              const std::optional<QString>& slope, bool show) {
+        HandOverToServiceSettings(program, window.Area(), chambersChanged, track,
+                                  ServiceWorkingPoint{hv, efficiency, length, slope}, show);
+    });
+    windows.plateau = [&program, &window, &printer] {
+        OpenPlateauWindow(program, window);
+        PlateauWindow(window)->SetPrinter(&printer);
+    };
+    windows.instrumentBusy = [&window] { return PlateauCommandRunning(window); };
     windows.statistics = [&program, &window] {
         Stati dialog(program, &window);
         dialog.exec();

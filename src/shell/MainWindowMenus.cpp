@@ -109,10 +109,7 @@ void MainWindowMenus::BuildMenus() {
     QMenuBar* bar = window_.menuBar();
     system_ = bar->addMenu(u"&Systém"_s);
     system_->setObjectName(u"m0"_s);
-    AddEntry(system_, u"m01(0)"_s, u"&Komunikaxce"_s, {}, [this] {
-        frm_port dialog(program_, &window_);
-        dialog.exec();
-    });
+    AddEntry(system_, u"m01(0)"_s, u"&Komunikaxce"_s, {}, [this] { OpenPortDialog(); });
     AddEntry(system_, u"m01(1)"_s, u"&Volba tiskárny"_s, {}, [this] {
         QPrintDialog dialog(&printer_, &window_);
         dialog.exec();
@@ -174,10 +171,7 @@ void MainWindowMenus::BuildToolbar() {
     toolbar->setIconSize(QSize(32, 32));
     QAction* before = toolbar->actions().value(0);
     const std::array<std::function<void()>, 10> actions = {
-        [this] {
-            frm_port dialog(program_, &window_);
-            dialog.exec();
-        },
+        [this] { OpenPortDialog(); },
         [this] { if (windows_.plateau) windows_.plateau(); },
         [this] { if (windows_.serviceSettings) windows_.serviceSettings(); },
         [this] { Start(); },
@@ -224,7 +218,11 @@ void MainWindowMenus::BuildManualPanel() {
     for (const auto& [caption, command] : commands) {
         auto* button = new MyButton(QString::fromUtf16(caption), panel_);
         button->setMinimumWidth(110);
-        connect(button, &QAbstractButton::clicked, this, command);
+        connect(button, &QAbstractButton::clicked, this, [this, command] {
+            if (!InstrumentBusy()) {
+                command();
+            }
+        });
         layout->addWidget(button);
     }
     layout->addStretch();
@@ -233,7 +231,18 @@ void MainWindowMenus::BuildManualPanel() {
     strip->hide();
 }
 
+void MainWindowMenus::OpenPortDialog() {
+    if (InstrumentBusy()) {
+        return;
+    }
+    frm_port dialog(program_, &window_);
+    dialog.exec();
+}
+
 void MainWindowMenus::Start() {
+    if (InstrumentBusy()) {
+        return;
+    }
     RunWindows run;
     run.chooseRows = [this](int row1, int row2, int rows) {
         return ChooseRows(&window_, row1, row2, rows);

@@ -24,6 +24,9 @@ struct MenuWindows {
     std::function<void()> serviceSettings;
     std::function<void()> print;
     std::function<void()> statistics;
+    // True while another window's commands hold the instrument (a plateau
+    // scan): START, the manual panel and the port dialog wait for it.
+    std::function<bool()> instrumentBusy;
 };
 
 // The menu bar, the toolbar of ten buttons and the manual instrument panel of
@@ -58,6 +61,8 @@ private:
     void Arrange(int track1State, int track2State, bool sideBySide);
     void NewTables(bool fromToolbar);
     void PrintFromToolbar();
+    bool InstrumentBusy() const { return windows_.instrumentBusy && windows_.instrumentBusy(); }
+    void OpenPortDialog();
 
     Program& program_;
     MDIkaven& window_;

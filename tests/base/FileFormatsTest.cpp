@@ -141,6 +141,9 @@ TEST(WavDuration, FromByteRateAndDataSize) {
     EXPECT_EQ(WavDurationMs(Wav(88200, 88200, 88200)), 1000);
     EXPECT_EQ(WavDurationMs(Wav(88200, 88200, 44100)), 500);  // cut short: what is there
     EXPECT_FALSE(WavDurationMs(Wav(0, 10, 10)));
+    // 3 MB at one byte a second: 3e9 ms does not fit, and must not wrap round.
+    EXPECT_FALSE(WavDurationMs(Wav(1, 3'000'000, 3'000'000)));
+    EXPECT_EQ(WavDurationMs(Wav(2, 3'000'000, 3'000'000)), 1'500'000'000);
     EXPECT_FALSE(WavDurationMs("RIFX....WAVE"));
     EXPECT_FALSE(WavDurationMs(""));
 }

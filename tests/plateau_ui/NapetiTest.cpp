@@ -49,7 +49,8 @@ protected:
         window.SetTrackChooser([this](PerTrack<int>& choice) { choice = tracks; });
         window.resize(1200, 800);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     ~NapetiWindow() override { QLocale::setDefault(QLocale::system()); }
 
@@ -319,6 +320,12 @@ TEST(Form4Dialog, OkTakesTheBoxesCloseTakesNoTrackEscapeLeavesTheChoice) {
         EXPECT_EQ(dialog.OkButton()->text(), u"&Ok"_s);
         EXPECT_EQ(dialog.CloseButton()->text(), u"&Zavřít"_s);
         dialog.TrackBox(2)->setChecked(true);
+        const QString folder = qEnvironmentVariable("KAVEN_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            dialog.show();
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog.grab().save(QDir(folder).filePath(u"plateau-track-choice.png"_s)));
+        }
         dialog.OkButton()->click();
         EXPECT_EQ(choice, (PerTrack<int>{1, 1}));
     }

@@ -52,6 +52,11 @@ public:
     void ShowLinkIndicator(bool up) override { linkUp = up; }
     void ShowLinkPicture(bool connected) override { linkPicture = connected; }
     void ShowTransferProgress(int done, int total) override;
+    // Tests see the values stored directly, as without the service window.
+    bool HandOverToServiceSettings(int, float, const QString&, const std::optional<QString>&,
+                                   const std::optional<QString>&, bool) override {
+        return false;
+    }
     void ShowFinishedNotice() override {
         ++notices;
         if (onNotice) {

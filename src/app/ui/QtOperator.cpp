@@ -167,6 +167,17 @@ void QtOperator::ShowTransferProgress(int done, int total) {
     }
 }
 
+bool QtOperator::HandOverToServiceSettings(int track, float hv, const QString& efficiency,
+                                           const std::optional<QString>& plateauLength,
+                                           const std::optional<QString>& relativeSlope,
+                                           bool show) {
+    if (!handOver_) {
+        return false;
+    }
+    handOver_(track, hv, efficiency, plateauLength, relativeSlope, show);
+    return true;
+}
+
 void QtOperator::ShowFinishedNotice() {
     if (notice_) {
         notice_();

@@ -41,6 +41,16 @@ public:
     void ShowLinkPicture(bool connected) override;
     void ShowTransferProgress(int done, int total) override;
     void ShowFinishedNotice() override;
+    using HandOverHandler =
+        std::function<void(int track, float hv, const QString& efficiency,
+                           const std::optional<QString>& plateauLength,
+                           const std::optional<QString>& relativeSlope, bool show)>;
+    // The service settings window (it belongs to the service part).
+    void SetHandOverHandler(HandOverHandler handler) { handOver_ = std::move(handler); }
+    bool HandOverToServiceSettings(int track, float hv, const QString& efficiency,
+                                   const std::optional<QString>& plateauLength,
+                                   const std::optional<QString>& relativeSlope,
+                                   bool show) override;
     void CloseSplash() override;
 
 private:
@@ -51,6 +61,7 @@ private:
     std::function<void()> closeSplash_;
     PromptHandler prompt_;
     std::function<void()> notice_;
+    HandOverHandler handOver_;
     bool busy_ = false;
 };
 

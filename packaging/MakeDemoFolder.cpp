@@ -1,0 +1,54 @@
+// kaven-demo-folder FOLDER [--today "dd.mm.yyyy hh:nn"]: makes a demo program
+// folder, a small laboratory a few weeks into its work (see DemoFolder.h).
+
+#include "DemoFolder.h"
+#include "base/DateTimeText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    QDateTime today = QDateTime::currentDateTime();
+    QString folder;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--today" && i + 1 < arguments.size()) {
+            const auto parsed = kaven::ParseDateTime(arguments[++i]);
+            if (!parsed) {
+                std::fputs("kaven-demo-folder: --today wants \"dd.mm.yyyy hh:nn\"\n", stderr);
+                return 2;
+            }
+            today = *parsed;
+        } else if (folder.isEmpty() && !arguments[i].startsWith(u"-")) {
+            folder = arguments[i];
+        } else {
+            folder.clear();
+            break;
+        }
+    }
+    if (folder.isEmpty()) {
+        std::fputs("usage: kaven-demo-folder FOLDER [--today \"dd.mm.yyyy hh:nn\"]\n"
+                   "  makes FOLDER (missing or empty) a demo program folder\n",
+                   stderr);
+        return 2;
+    }
+    // Whole minutes, as the lab's date-time cells hold them.
+    today.setTime(QTime(today.time().hour(), today.time().minute()));
+    const kaven::DemoFolderResult result = kaven::BuildDemoFolder(folder, today);
+    if (!result.content) {
+        std::fprintf(stderr, "kaven-demo-folder: %s\n", qPrintable(result.error));
+        return 3;
+    }
+    const kaven::DemoFolderContent& content = *result.content;
+    std::printf("%s\n", qPrintable(QDir::toNativeSeparators(QDir(folder).absolutePath())));
+    std::printf("series measured: %s\n", qPrintable(content.resultsFiles.join(u", "_s)));
+    std::printf("series ready for START: %s\n", qPrintable(content.readySeries));
+    std::printf("plateau: %s; spectra: %s\n", qPrintable(content.plateauFile),
+                qPrintable(content.spectrumFiles.join(u", "_s)));
+    return 0;
+}
