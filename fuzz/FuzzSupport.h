@@ -25,11 +25,11 @@ inline QByteArray Bytes(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace kaven::fuzz
 
-#define KAVEN_FUZZ_CHECK(condition)                                  \
-    do {                                                             \
-        if (!(condition)) {                                          \
-            ::kaven::fuzz::Fail(#condition, __FILE__, __LINE__);     \
-        }                                                            \
+#define KAVEN_FUZZ_CHECK(condition)                              \
+    do {                                                         \
+        if (!(condition)) {                                      \
+            ::kaven::fuzz::Fail(#condition, __FILE__, __LINE__); \
+        }                                                        \
     } while (false)
 
 #define KAVEN_FUZZ_ENTRY \

@@ -23,10 +23,10 @@ void Apply(QByteArray& file, const QList<RecordWrite>& writes) {
 }
 
 bool Same(const HistoryEntry& a, const HistoryEntry& b) {
-    return a.Date == b.Date && std::bit_cast<std::uint32_t>(a.Stored) ==
-                                   std::bit_cast<std::uint32_t>(b.Stored) &&
-           a.Time == b.Time && std::bit_cast<std::uint32_t>(a.Value) ==
-                                   std::bit_cast<std::uint32_t>(b.Value);
+    return a.Date == b.Date &&
+           std::bit_cast<std::uint32_t>(a.Stored) == std::bit_cast<std::uint32_t>(b.Stored) &&
+           a.Time == b.Time &&
+           std::bit_cast<std::uint32_t>(a.Value) == std::bit_cast<std::uint32_t>(b.Value);
 }
 
 template <typename Decode, typename Append>

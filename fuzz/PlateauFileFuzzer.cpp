@@ -47,12 +47,14 @@ KAVEN_FUZZ_ENTRY {
         return 0;
     }
     const PlateauTable& table = read.content.table;
-    const QByteArray saved = EncodePlateauFile(table, 650.0f, read.content.measureTime, 700.0f,
-                                               QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)), bytes);
+    const QByteArray saved =
+        EncodePlateauFile(table, 650.0f, read.content.measureTime, 700.0f,
+                          QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)), bytes);
     KAVEN_FUZZ_CHECK(saved.size() == std::max(bytes.size(), kPlateauFileSize));
     // The bytes never written, and anything behind the record.
     const BinaryRecord before(bytes);
-    for (const qsizetype position : {qsizetype{1205}, qsizetype{1600}, qsizetype{2059}, qsizetype{2064}}) {
+    for (const qsizetype position :
+         {qsizetype{1205}, qsizetype{1600}, qsizetype{2059}, qsizetype{2064}}) {
         if (before.Covers(position, 1)) {
             KAVEN_FUZZ_CHECK(saved[position - 1] == bytes[position - 1]);
         }

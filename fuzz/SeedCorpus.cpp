@@ -31,7 +31,8 @@ public:
     explicit Corpus(QDir root) : root_(std::move(root)) {}
 
     // The file whole, and cut at each of `cuts` bytes (those inside it).
-    void Add(const QString& harness, const QByteArray& bytes, std::initializer_list<qsizetype> cuts = {}) {
+    void Add(const QString& harness, const QByteArray& bytes,
+             std::initializer_list<qsizetype> cuts = {}) {
         Write(harness, bytes);
         for (const qsizetype cut : cuts) {
             if (cut >= 0 && cut < bytes.size()) {
@@ -90,19 +91,37 @@ PerTrack<RunTable> SomeTables() {
                 table.SetCell(row, column, text);
             }
         };
-        fill(1, {{Code, u"POZ"_s}, {Chamber, u"K1        "_s}, {TimeRepeats, u"600/3"_s},
-                 {BackgroundCounts, u"120/1800"_s}, {StartTime, u"05.03.2024 07:09"_s}});
-        fill(2, {{Code, u"VZO"_s}, {SampleNo, u"17"_s}, {Chamber, u"K2        "_s},
-                 {Description, u"Studna Žár"_s}, {TimeRepeats, u"3600/1"_s}, {Volume, u"0,5"_s},
-                 {SamplingTime, u"04.03.2024 10:00"_s}, {CirculationStart, u"05.03.2024 08:00"_s},
-                 {CirculationMinutes, u"60"_s}, {BackgroundCounts, u"40/1800"_s},
-                 {Efficiency, u"0.0123"_s}, {SampleCounts, u"5321/3600"_s},
-                 {StartTime, u"05.03.2024 09:00"_s}, {Activity, u"12.34"_s},
-                 {DecisionThreshold, u"0.21"_s}, {DetectionLimit, u"0.45"_s},
-                 {ParamA, u"1.0000E+00"_s}, {ParamB, u"0.9"_s}, {N1, u"1800"_s},
-                 {N2, u"1750"_s}, {N3, u"1771"_s}});
-        fill(3, {{Code, u"UCI"_s}, {Chamber, u"K3        "_s}, {TimeRepeats, u"1800/2"_s},
-                 {Activity, u"41.5"_s}, {SampleCounts, u"9000/3600"_s}});
+        fill(1, {{Code, u"POZ"_s},
+                 {Chamber, u"K1        "_s},
+                 {TimeRepeats, u"600/3"_s},
+                 {BackgroundCounts, u"120/1800"_s},
+                 {StartTime, u"05.03.2024 07:09"_s}});
+        fill(2, {{Code, u"VZO"_s},
+                 {SampleNo, u"17"_s},
+                 {Chamber, u"K2        "_s},
+                 {Description, u"Studna Žár"_s},
+                 {TimeRepeats, u"3600/1"_s},
+                 {Volume, u"0,5"_s},
+                 {SamplingTime, u"04.03.2024 10:00"_s},
+                 {CirculationStart, u"05.03.2024 08:00"_s},
+                 {CirculationMinutes, u"60"_s},
+                 {BackgroundCounts, u"40/1800"_s},
+                 {Efficiency, u"0.0123"_s},
+                 {SampleCounts, u"5321/3600"_s},
+                 {StartTime, u"05.03.2024 09:00"_s},
+                 {Activity, u"12.34"_s},
+                 {DecisionThreshold, u"0.21"_s},
+                 {DetectionLimit, u"0.45"_s},
+                 {ParamA, u"1.0000E+00"_s},
+                 {ParamB, u"0.9"_s},
+                 {N1, u"1800"_s},
+                 {N2, u"1750"_s},
+                 {N3, u"1771"_s}});
+        fill(3, {{Code, u"UCI"_s},
+                 {Chamber, u"K3        "_s},
+                 {TimeRepeats, u"1800/2"_s},
+                 {Activity, u"41.5"_s},
+                 {SampleCounts, u"9000/3600"_s}});
     }
     return tables;
 }
@@ -142,8 +161,8 @@ QByteArray Wav(std::uint32_t byteRate, std::uint32_t dataSize, qsizetype dataPre
     };
     QByteArray fmt = QByteArray::fromHex("01000100") + le32(byteRate / 2) + le32(byteRate) +
                      QByteArray::fromHex("02001000");
-    QByteArray body = "WAVE" + QByteArray("LIST") + le32(3) + "abc" + '\0' + "fmt " +
-                      le32(16) + fmt + "data" + le32(dataSize) + QByteArray(dataPresent, '\x10');
+    QByteArray body = "WAVE" + QByteArray("LIST") + le32(3) + "abc" + '\0' + "fmt " + le32(16) +
+                      fmt + "data" + le32(dataSize) + QByteArray(dataPresent, '\x10');
     return "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
@@ -206,7 +225,8 @@ void WriteAll(Corpus& corpus) {
     corpus.Add(u"plateau_file"_s, plt, {3, 4, 500, 1204, 2086});
 
     // The transfer harness: port, counting-window mode, step, four windows, reply.
-    QByteArray state = QByteArray::fromHex("010101") + QByteArray::fromHex("0014" "00e6" "000a" "00fa");
+    // Each window two 16-bit bounds, high byte first: 20..230 and 10..250.
+    QByteArray state = QByteArray::fromHex("010101") + QByteArray::fromHex("001400e6000a00fa");
     state += state.mid(3, 8);
     QByteArray block(kTransferReplyLength, '\0');
     block[0] = 'R';

@@ -8,7 +8,8 @@
 
 KAVEN_FUZZ_ENTRY {
     using namespace kaven;
-    const SpectrumFileValues values = ParseSpectrumFile(QByteArrayView(data, static_cast<qsizetype>(size)));
+    const SpectrumFileValues values =
+        ParseSpectrumFile(QByteArrayView(data, static_cast<qsizetype>(size)));
     KAVEN_FUZZ_CHECK(values.count >= 0 && values.count <= kSpectrumFileNumbers);
     KAVEN_FUZZ_CHECK(values.error.isEmpty() == (values.count == kSpectrumFileNumbers));
     for (int i = 1; i < kSpectrumFileNumbers; ++i) {

@@ -12,6 +12,7 @@
 #include "base/DateTimeText.h"
 #include "base/FileIo.h"
 #include "base/NumberFormat.h"
+#include "base/TextNumbers.h"
 #include "chambers/ChamberFile.h"
 #include "chambers/ChamberLookup.h"
 #include "chambers/HistoryFile.h"
@@ -363,7 +364,7 @@ private:
         if (r.kind == RowKind::Sample) {
             const double efficiency = double{FindChamberEfficiency(program_.Chambers, chamber)};
             const double d = double{FactorD(r.samplingHoursBefore + kCirculationMinutes / 60.0)};
-            return r.activity * efficiency * r.volume.toDouble() * b * d / c;
+            return r.activity * efficiency * double{ParseDecimal(r.volume)} * b * d / c;
         }
         if (r.kind == RowKind::Calibration) {
             for (const DemoChamber& known : kChambers) {
@@ -402,9 +403,9 @@ Row Background(const QString& chamber) {
     return {RowKind::Background, chamber, {}, u"pozadí komory "_s + chamber, u"3600/1"_s, {}};
 }
 
-Row Sample(const QString& number, const QString& chamber, const QString& place,
-           const QString& volume, double activity, int samplingHoursBefore) {
-    Row row{RowKind::Sample, chamber, number, place, u"1800/2"_s, volume};
+Row Sample(const QString& number, const QString& chamber, const QString& place, double volume,
+           double activity, int samplingHoursBefore) {
+    Row row{RowKind::Sample, chamber, number, place, u"1800/2"_s, FormatNumber(volume, u"#0.####")};
     row.activity = activity;
     row.samplingHoursBefore = samplingHoursBefore;
     return row;
@@ -426,7 +427,8 @@ Row Spectrum(double rate) {
 
 }  // namespace
 
-DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today) {
+DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today,
+                                 const QString& readyTimeRepeats) {
     const QDir dir(folder);
     if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         return {std::nullopt, u"the folder is not empty: "_s + QDir::toNativeSeparators(folder)};
@@ -461,23 +463,23 @@ DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today) 
         {Calibration(k1), Calibration(k2)}, {Calibration(k4), Calibration(k5)}));
     content.resultsFiles.append(lab.Series(
         Ddmm(day.addDays(-9)) + u"VZO"_s, QDateTime(day.addDays(-9), QTime(8, 40)),
-        {Sample(u"2026/1187"_s, k1, u"studna Horní Mlýn"_s, u"0.5"_s, 17.5, 3),
-         Sample(u"2026/1188"_s, k2, u"vrt HV-3 Lhota"_s, u"0.5"_s, 48.2, 4),
-         Sample(u"2026/1189"_s, k3, u"pramen Pod Skalou"_s, u"0.5"_s, 6.3, 5),
-         Sample(u"2026/1190"_s, k1, u"vodovod Dolní Ves"_s, u"0.5"_s, 1.2, 6),
-         Sample(u"2026/1191"_s, k2, u"studna č.p. 112 Záhoří"_s, u"0.25"_s, 112.0, 7)},
-        {Sample(u"2026/1192"_s, k4, u"vrt Kamenice"_s, u"0.5"_s, 25.9, 3),
-         Sample(u"2026/1193"_s, k5, u"pramen U Kaple"_s, u"0.5"_s, 3.1, 4),
-         Sample(u"2026/1194"_s, k6, u"studna ZŠ Lipová"_s, u"0.5"_s, 64.7, 5),
-         Sample(u"2026/1195"_s, k4, u"vodojem Na Vyhlídce"_s, u"0.5"_s, 0.1, 6),
-         Sample(u"2026/1196"_s, k5, u"vrt Březí 2"_s, u"0.25"_s, 210.5, 7)}));
+        {Sample(u"2026/1187"_s, k1, u"studna Horní Mlýn"_s, 0.5, 17.5, 3),
+         Sample(u"2026/1188"_s, k2, u"vrt HV-3 Lhota"_s, 0.5, 48.2, 4),
+         Sample(u"2026/1189"_s, k3, u"pramen Pod Skalou"_s, 0.5, 6.3, 5),
+         Sample(u"2026/1190"_s, k1, u"vodovod Dolní Ves"_s, 0.5, 1.2, 6),
+         Sample(u"2026/1191"_s, k2, u"studna č.p. 112 Záhoří"_s, 0.25, 112.0, 7)},
+        {Sample(u"2026/1192"_s, k4, u"vrt Kamenice"_s, 0.5, 25.9, 3),
+         Sample(u"2026/1193"_s, k5, u"pramen U Kaple"_s, 0.5, 3.1, 4),
+         Sample(u"2026/1194"_s, k6, u"studna ZŠ Lipová"_s, 0.5, 64.7, 5),
+         Sample(u"2026/1195"_s, k4, u"vodojem Na Vyhlídce"_s, 0.5, 0.1, 6),
+         Sample(u"2026/1196"_s, k5, u"vrt Březí 2"_s, 0.25, 210.5, 7)}));
     content.resultsFiles.append(lab.Series(
         Ddmm(day.addDays(-4)) + u"VZO"_s, QDateTime(day.addDays(-4), QTime(8, 40)),
-        {Sample(u"2026/1201"_s, k3, u"studna Horní Mlýn, opakovaný odběr"_s, u"0.5"_s, 18.1, 2),
-         Sample(u"2026/1202"_s, k1, u"vrt Rybníček"_s, u"0.5"_s, 9.8, 3),
+        {Sample(u"2026/1201"_s, k3, u"studna Horní Mlýn, opakovaný odběr"_s, 0.5, 18.1, 2),
+         Sample(u"2026/1202"_s, k1, u"vrt Rybníček"_s, 0.5, 9.8, 3),
          Spectrum(35.0)},
-        {Sample(u"2026/1203"_s, k6, u"pramen Studánka"_s, u"0.5"_s, 31.4, 2),
-         Sample(u"2026/1204"_s, k4, u"studna Na Výsluní"_s, u"0.5"_s, 4.6, 3),
+        {Sample(u"2026/1203"_s, k6, u"pramen Studánka"_s, 0.5, 31.4, 2),
+         Sample(u"2026/1204"_s, k4, u"studna Na Výsluní"_s, 0.5, 4.6, 3),
          Spectrum(28.0)}));
     const QString spectrumBase = content.resultsFiles.last().chopped(4);
     content.spectrumFiles = {spectrumBase + u".sp1"_s, spectrumBase + u".sp2"_s};
@@ -485,12 +487,12 @@ DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today) 
     // Today's samples, laid out for a START with the simulated instrument:
     // short counts, so that a newcomer sees a whole run.
     const QDateTime next = today.addSecs(10 * 60);
-    Row short1 = Sample(u"2026/1210"_s, k2, u"studna Pod Lesem"_s, u"0.5"_s, 0, 3);
-    Row short2 = Sample(u"2026/1211"_s, k3, u"vrt Horka"_s, u"0.5"_s, 0, 3);
-    Row short3 = Sample(u"2026/1212"_s, k5, u"pramen Pod Hrází"_s, u"0.5"_s, 0, 3);
-    Row short4 = Sample(u"2026/1213"_s, k6, u"studna Zahradní 4"_s, u"0.5"_s, 0, 3);
+    Row short1 = Sample(u"2026/1210"_s, k2, u"studna Pod Lesem"_s, 0.5, 0, 3);
+    Row short2 = Sample(u"2026/1211"_s, k3, u"vrt Horka"_s, 0.5, 0, 3);
+    Row short3 = Sample(u"2026/1212"_s, k5, u"pramen Pod Hrází"_s, 0.5, 0, 3);
+    Row short4 = Sample(u"2026/1213"_s, k6, u"studna Zahradní 4"_s, 0.5, 0, 3);
     for (Row* row : {&short1, &short2, &short3, &short4}) {
-        row->timeRepeats = u"60/2"_s;
+        row->timeRepeats = readyTimeRepeats;
     }
     lab.Clock().MoveTo(today);
     content.readySeries = lab.ReadySeries(u"DEMO"_s, next, {short1, short2}, {short3, short4});

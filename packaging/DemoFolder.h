@@ -25,7 +25,7 @@ struct DemoFolderContent {
 // measurements (backgrounds, a calibration, water samples, a spectrum) each
 // in its results file, and one series laid out for the next START. `today`
 // is the day the laboratory has reached; the last series is laid out for
-// it. The settings name port 1, where the demo puts the simulated
+// it, each row counted as `readyTimeRepeats` says (a time and the repeats). The settings name port 1, where the demo puts the simulated
 // instrument. The sounds are the program's own.
 //
 // Refuses a folder that holds anything, so a real program folder is never
@@ -35,6 +35,7 @@ struct DemoFolderResult {
     std::optional<DemoFolderContent> content;
     QString error;
 };
-DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today);
+DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today,
+                                 const QString& readyTimeRepeats = QStringLiteral("60/2"));
 
 }  // namespace kaven

@@ -1,11 +1,13 @@
-// kaven-demo-folder FOLDER [--today "dd.mm.yyyy hh:nn"]: makes a demo program
-// folder, a small laboratory a few weeks into its work (see DemoFolder.h).
+// kaven-demo-folder FOLDER [--today "dd.mm.yyyy hh:nn"] [--ready T/N]: makes a
+// demo program folder, a small laboratory a few weeks into its work, with
+// today's series counted T seconds N times a row (see DemoFolder.h).
 
 #include "DemoFolder.h"
 #include "base/DateTimeText.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     QDateTime today = QDateTime::currentDateTime();
     QString folder;
+    QString ready = u"60/2"_s;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == u"--today" && i + 1 < arguments.size()) {
             const auto parsed = kaven::ParseDateTime(arguments[++i]);
@@ -24,6 +27,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             today = *parsed;
+        } else if (arguments[i] == u"--ready" && i + 1 < arguments.size()) {
+            ready = arguments[++i];
+            if (!QRegularExpression(u"^[1-9][0-9]{0,3}/[1-3]$"_s).match(ready).hasMatch()) {
+                std::fputs("kaven-demo-folder: --ready wants seconds/repeats, e.g. 60/2\n", stderr);
+                return 2;
+            }
         } else if (folder.isEmpty() && !arguments[i].startsWith(u"-")) {
             folder = arguments[i];
         } else {
@@ -32,14 +41,15 @@ int main(int argc, char** argv) {
         }
     }
     if (folder.isEmpty()) {
-        std::fputs("usage: kaven-demo-folder FOLDER [--today \"dd.mm.yyyy hh:nn\"]\n"
-                   "  makes FOLDER (missing or empty) a demo program folder\n",
+        std::fputs("usage: kaven-demo-folder FOLDER [--today \"dd.mm.yyyy hh:nn\"] [--ready T/N]\n"
+                   "  makes FOLDER (missing or empty) a demo program folder; today's series\n"
+                   "  counts T seconds N times a row (60/2)\n",
                    stderr);
         return 2;
     }
     // Whole minutes, as the lab's date-time cells hold them.
     today.setTime(QTime(today.time().hour(), today.time().minute()));
-    const kaven::DemoFolderResult result = kaven::BuildDemoFolder(folder, today);
+    const kaven::DemoFolderResult result = kaven::BuildDemoFolder(folder, today, ready);
     if (!result.content) {
         std::fprintf(stderr, "kaven-demo-folder: %s\n", qPrintable(result.error));
         return 3;

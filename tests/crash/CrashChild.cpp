@@ -112,9 +112,10 @@ int Run(const QString& kind, Program& p) {
     }
     if (kind == u"history") {
         return SaveForEver([&](int n) {
-            return !AppendEfficiencyHistory(p.Home, kHistoryChamber, HistoryDate(n), HistoryValue(n)) &&
-                   !AppendBackgroundHistory(p.Home, kHistoryChamber, HistoryDate(n), HistoryValue(n),
-                                            HistoryTime(n));
+            return !AppendEfficiencyHistory(p.Home, kHistoryChamber, HistoryDate(n),
+                                            HistoryValue(n)) &&
+                   !AppendBackgroundHistory(p.Home, kHistoryChamber, HistoryDate(n),
+                                            HistoryValue(n), HistoryTime(n));
         });
     }
     if (kind == u"spectrum") {

@@ -92,20 +92,19 @@ protected:
                     const std::function<QByteArray(int, const QByteArray&)>& version) {
         int savesSeen = 0;
         for (int i = 0; i < kKillsPerKind; ++i) {
+            // Each child starts again from version 1, over what the one before left.
+            const bool existed = QFile::exists(Home(file));
+            const QByteArray before = existed ? Bytes(file) : QByteArray();
             const Killed run = RunAndKill(kind, 25);
             ASSERT_TRUE(run.killed);
             const int last = LastSaved(run);
             savesSeen += last;
-            // The versions from the file as it was before this child.
-            QByteArray before = QFile::exists(Home(file)) ? Bytes(file) : QByteArray();
-            const bool existed = QFile::exists(Home(file));
             QList<QByteArray> versions;
             QByteArray current = before;
             for (int n = 1; n <= last + 1; ++n) {
                 current = version(n, current);
                 versions.append(current);
             }
-            // Each child starts again from version 1: a new file is written each time.
             ASSERT_TRUE(QFile::exists(Home(file)) || (last == 0 && !existed))
                 << "no file after " << last << " saves";
             if (!QFile::exists(Home(file))) {
@@ -114,8 +113,8 @@ protected:
             const QByteArray now = Bytes(file);
             const bool whole = now == versions[last] || (last > 0 && now == versions[last - 1]) ||
                                (last == 0 && existed && now == before);
-            EXPECT_TRUE(whole) << "after save " << last << " the file is no version ("
-                               << now.size() << " bytes)";
+            EXPECT_TRUE(whole) << "after save " << last << " the file is no version (" << now.size()
+                               << " bytes)";
         }
         EXPECT_GT(savesSeen, 0) << "no kill came after a save";
     }
@@ -132,17 +131,23 @@ TEST_F(CrashSafety, SavedFilesAreAlwaysOneWholeVersion) {
         std::function<QByteArray(int, const QByteArray&)> version;
     } kinds[] = {
         {u"settings", u"kaven.cfg",
-         [](int n, const QByteArray& before) { return EncodeSettings(SettingsVersion(n), before); }},
-        {u"placement", u"MDI_KAVEN.INI", [](int n, const QByteArray&) { return PlacementVersion(n); }},
+         [](int n, const QByteArray& before) {
+             return EncodeSettings(SettingsVersion(n), before);
+         }},
+        {u"placement", u"MDI_KAVEN.INI",
+         [](int n, const QByteArray&) { return PlacementVersion(n); }},
         {u"results", u"serie.RAD",
          [](int n, const QByteArray&) { return EncodeResultsFile(TablesVersion(n)); }},
         {u"chambers", u"komory.cfg",
-         [](int n, const QByteArray& before) { return EncodeChamberList(ChambersVersion(n), before); }},
+         [](int n, const QByteArray& before) {
+             return EncodeChamberList(ChambersVersion(n), before);
+         }},
         {u"spectrum", u"DATA/spektrum.sp1",
          [](int n, const QByteArray&) { return SpectrumFileBytes(SpectrumVersion(n)); }},
     };
     for (const auto& kind : kinds) {
-        SCOPED_TRACE(QString::fromUtf16(kind.kind).toStdString() + ", seed " + std::to_string(seed));
+        SCOPED_TRACE(QString::fromUtf16(kind.kind).toStdString() + ", seed " +
+                     std::to_string(seed));
         CheckSaves(QString::fromUtf16(kind.kind), QString::fromUtf16(kind.file), kind.version);
     }
 }
@@ -163,7 +168,8 @@ TEST_F(CrashSafety, AHistoryAppendCutShortLeavesTheEntriesBefore) {
         const int last = LastSaved(run);
         for (int h = 0; h < 2; ++h) {
             SCOPED_TRACE(histories[h].path.toStdString());
-            const HistoryContent content = histories[h].decode(ReadWholeFile(histories[h].path).bytes);
+            const HistoryContent content =
+                histories[h].decode(ReadWholeFile(histories[h].path).bytes);
             EXPECT_FALSE(content.truncated());
             // Each child's appends: entries 1..last whole, perhaps one more.
             EXPECT_GE(content.entries.size(), held[h] + last);
@@ -175,7 +181,8 @@ TEST_F(CrashSafety, AHistoryAppendCutShortLeavesTheEntriesBefore) {
         SCOPED_TRACE(history.path.toStdString());
         // Every child appended entries 1, 2, 3 ..., each carrying its number.
         int previous = 0;
-        for (const HistoryEntry& entry : history.decode(ReadWholeFile(history.path).bytes).entries) {
+        for (const HistoryEntry& entry :
+             history.decode(ReadWholeFile(history.path).bytes).entries) {
             const int n = static_cast<int>(entry.Stored - HistoryValue(0));
             EXPECT_TRUE(n == previous + 1 || n == 1) << n << " after " << previous;
             EXPECT_EQ(entry.Stored, HistoryValue(n));
@@ -202,10 +209,9 @@ TEST_F(CrashSafety, AKilledSeriesKeepsEveryCompletedRepeat) {
     const QString series = u"DATA/serie.RAD"_s;
     int measuredSeen = 0;
     for (int i = 0; i < kKillsPerKind; ++i) {
-        ASSERT_FALSE(WriteFileAtomically(Home(u"komory.cfg"_s),
-                                         EncodeChamberList({{u"K1        "_s, 100, 0.25f,
-                                                             u"01.12.2026 08:00"_s, 3600}},
-                                                           {})));
+        ASSERT_FALSE(WriteFileAtomically(
+            Home(u"komory.cfg"_s),
+            EncodeChamberList({{u"K1        "_s, 100, 0.25f, u"01.12.2026 08:00"_s, 3600}}, {})));
         ASSERT_FALSE(WriteFileAtomically(Home(series), EncodeResultsFile(SeriesTables())));
         const Killed run = RunAndKill(u"run"_s, 60);
         // The row and repeat whose counts reached the table last.
@@ -228,8 +234,8 @@ TEST_F(CrashSafety, AKilledSeriesKeepsEveryCompletedRepeat) {
         EXPECT_EQ(SplitLines(bytes).size(), 2 * kSeriesRows + 4);
         EXPECT_TRUE(bytes.endsWith("\r\n"));
         for (int r = 1; r <= kSeriesRows; ++r) {
-            SCOPED_TRACE("row " + std::to_string(r) + " of the last measured " + std::to_string(row) +
-                         "/" + std::to_string(repeat));
+            SCOPED_TRACE("row " + std::to_string(r) + " of the last measured " +
+                         std::to_string(row) + "/" + std::to_string(repeat));
             const int saved = RepeatsIn(content.rows[1][r - 1][SampleCounts - 1]);
             if (done || r < row) {
                 EXPECT_EQ(saved, kRepeats);

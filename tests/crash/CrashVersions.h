@@ -42,7 +42,8 @@ inline PerTrack<RunTable> TablesVersion(int n) {
         for (int row = 1; row <= tables[t].RowCount(); ++row) {
             tables[t].SetCell(row, Code, QStringLiteral("VZO"));
             tables[t].SetCell(row, Description, Numbered(QStringLiteral("Vzorek č. "), n));
-            tables[t].SetCell(row, SampleCounts, FormatNumber(n * row, u"0") + QStringLiteral("/600"));
+            tables[t].SetCell(row, SampleCounts,
+                              FormatNumber(n * row, u"0") + QStringLiteral("/600"));
         }
     }
     return tables;
@@ -91,11 +92,17 @@ inline PerTrack<RunTable> SeriesTables() {
     for (int t = 1; t <= 2; ++t) {
         tables[t].Create(kSeriesRows);
     }
-    const std::pair<int, const char16_t*> cells[] = {
-        {Code, u"VZO"}, {Chamber, u"K1        "}, {TimeRepeats, u"60/3"}, {Volume, u"0.5"},
-        {BackgroundCounts, u"10/600"}, {Efficiency, u"0.25"},
-        {SamplingTime, u"01.12.2026 08:00"}, {CirculationStart, u"01.12.2026 09:00"},
-        {CirculationMinutes, u"20"}, {ParamC, u"1.00000 / 0.00"}, {ParamD, u"0.99000 / 1.33"}};
+    const std::pair<int, const char16_t*> cells[] = {{Code, u"VZO"},
+                                                     {Chamber, u"K1        "},
+                                                     {TimeRepeats, u"60/3"},
+                                                     {Volume, u"0.5"},
+                                                     {BackgroundCounts, u"10/600"},
+                                                     {Efficiency, u"0.25"},
+                                                     {SamplingTime, u"01.12.2026 08:00"},
+                                                     {CirculationStart, u"01.12.2026 09:00"},
+                                                     {CirculationMinutes, u"20"},
+                                                     {ParamC, u"1.00000 / 0.00"},
+                                                     {ParamD, u"0.99000 / 1.33"}};
     for (int row = 1; row <= kSeriesRows; ++row) {
         for (const auto& [column, text] : cells) {
             tables[1].SetCell(row, column, QString::fromUtf16(text));
