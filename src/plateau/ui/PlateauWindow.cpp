@@ -39,17 +39,23 @@ void OpenPlateauWindow(Program& program, MDIkaven& mainWindow) {
             trackWindow->hide();
         }
     }
-    if (!host.window || host.window->Closed()) {
-        auto* window = new Napeti(program, host.state);
+    Napeti* window = host.window.data();
+    QMdiSubWindow* frame = nullptr;
+    if (window == nullptr || window->Closed()) {
+        window = new Napeti(program, host.state);
         window->SetAfterClose([&mainWindow] { mainWindow.ArrangeTrackWindows(); });
-        QMdiSubWindow* frame = mainWindow.Area()->addSubWindow(window);
+        frame = mainWindow.Area()->addSubWindow(window);
         frame->setWindowIcon(mainWindow.windowIcon());
         host.window = window;
+    } else {
+        frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     }
-    auto* frame = qobject_cast<QMdiSubWindow*>(host.window->parentWidget());
+    if (frame == nullptr) {
+        return;
+    }
     frame->showMaximized();
     mainWindow.Area()->setActiveSubWindow(frame);
-    host.window->setFocus();
+    window->setFocus();
 }
 
 Napeti* PlateauWindow(MDIkaven& mainWindow) {

@@ -239,9 +239,9 @@ void TrackWindow::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     } else if (key == Qt::Key_Tab && control) {
         CopyToOtherTrack();
     } else if (key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier)) {
-        if (other_) {
-            other_->Activate();
-            other_->grid_->View()->setFocus();
+        if (TrackWindow* other = other_.data()) {
+            other->Activate();
+            other->grid_->View()->setFocus();
         }
     } else if (key == Qt::Key_C && control) {
         CopySelection();
@@ -271,14 +271,15 @@ void TrackWindow::OnClicked() {
 }
 
 void TrackWindow::CopyToOtherTrack() {
-    if (!other_) {
+    TrackWindow* other = other_.data();
+    if (other == nullptr) {
         return;
     }
-    CopyLayout(Model(), other_->Model());
+    CopyLayout(Model(), other->Model());
     Model().SetCurrentCell(1, 1);
-    other_->Model().SetCurrentCell(1, 1);
+    other->Model().SetCurrentCell(1, 1);
     grid_->SetCurrentCell(1, 1);
-    other_->grid_->SetCurrentCell(1, 1);
+    other->grid_->SetCurrentCell(1, 1);
 }
 
 void TrackWindow::CopySelection() {
