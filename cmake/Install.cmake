@@ -8,6 +8,8 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${CMAKE_BINARY_DIR}/packaging)
 
+# On Windows the program is a window program, without a console of its own.
+set_target_properties(kaven PROPERTIES WIN32_EXECUTABLE ON)
 install(TARGETS kaven kaven-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The simulated instrument serves a pseudo-terminal, which Windows has not.
 if(TARGET kaven-sim)

@@ -33,7 +33,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cmath>
 #include <deque>
 #include <functional>
 #include <random>
@@ -346,7 +345,7 @@ private:
         }
         if (r.kind == RowKind::Sample || r.kind == RowKind::Calibration) {
             TypeWhen(track, row, CirculationStart, CirculationBegins(start));
-            Type(track, row, CirculationMinutes, QString::number(kCirculationMinutes));
+            Type(track, row, CirculationMinutes, FormatNumber(kCirculationMinutes, u"0"));
         }
         if (r.kind == RowKind::Calibration) {
             Type(track, row, Activity, FormatNumber(r.activity, u"0.00"));
@@ -359,17 +358,17 @@ private:
     // ten minutes after the circulation.
     double Rate(const Row& r) const {
         const QString chamber = Padded(r.chamber);
-        const double c = double{FactorC(CountingSeconds(r.timeRepeats) / 3600.0)};
-        const double b = double{FactorB(10.0 / 60.0)};
+        const double c = static_cast<double>(FactorC(CountingSeconds(r.timeRepeats) / 3600.0));
+        const double b = static_cast<double>(FactorB(10.0 / 60.0));
         if (r.kind == RowKind::Sample) {
-            const double efficiency = double{FindChamberEfficiency(program_.Chambers, chamber)};
-            const double d = double{FactorD(r.samplingHoursBefore + kCirculationMinutes / 60.0)};
-            return r.activity * efficiency * double{ParseDecimal(r.volume)} * b * d / c;
+            const double efficiency = static_cast<double>(FindChamberEfficiency(program_.Chambers, chamber));
+            const double d = static_cast<double>(FactorD(r.samplingHoursBefore + kCirculationMinutes / 60.0));
+            return r.activity * efficiency * static_cast<double>(ParseDecimal(r.volume)) * b * d / c;
         }
         if (r.kind == RowKind::Calibration) {
             for (const DemoChamber& known : kChambers) {
                 if (Padded(known.name) == chamber) {
-                    return known.efficiency * r.activity * double{FactorA(r.etalonDays)} * b / c;
+                    return known.efficiency * r.activity * static_cast<double>(FactorA(r.etalonDays)) * b / c;
                 }
             }
         }
@@ -397,7 +396,8 @@ private:
     QStringList problems_;
 };
 
-QString Ddmm(const QDate& day) { return day.toString(u"ddMM"_s); }
+// The day and month that name a series' file, as a lab names them.
+QString Ddmm(const QDate& day) { return FormatDateTime(QDateTime(day, QTime(0, 0)), u"ddmm"); }
 
 Row Background(const QString& chamber) {
     return {RowKind::Background, chamber, {}, u"pozadí komory "_s + chamber, u"3600/1"_s, {}};

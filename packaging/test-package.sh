@@ -28,7 +28,12 @@ cp /var/lib/dpkg/status "$db/status"
 dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 ~ /^.i/ {print $2}' |
   while read -r package; do : >"$db/info/$package.list"; done
 
-dpkg --root="$root" --log=/dev/null -i "$deb" >/dev/null || fail "dpkg -i"
+# A root of one's own needs no administrator; CI runs as root anyway.
+dpkg=(dpkg --root="$root" --log=/dev/null)
+if [ "$(id -u)" -ne 0 ]; then
+  dpkg+=(--force-not-root)
+fi
+"${dpkg[@]}" -i "$deb" >/dev/null || fail "dpkg -i"
 for file in usr/bin/kaven usr/bin/kaven-cli usr/bin/kaven-sim usr/share/kaven/stop.wav \
   usr/share/kaven/zvuky/hejty.wav usr/share/applications/kaven.desktop; do
   [ -f "$root/$file" ] || fail "$file not installed"
@@ -36,7 +41,7 @@ done
 out=$("$root/usr/bin/kaven-cli" --home "$home" settings) || fail "kaven-cli settings"
 grep -qx 'PortNumber=0' <<<"$out" || fail "kaven-cli settings printed: $out"
 
-dpkg --root="$root" --log=/dev/null -r kaven >/dev/null || fail "dpkg -r"
+"${dpkg[@]}" -r kaven >/dev/null || fail "dpkg -r"
 left=$(cd "$root" && find . -mindepth 1 -path ./var -prune -o -print)
 [ -z "$left" ] || fail "left behind after removal: $left"
 

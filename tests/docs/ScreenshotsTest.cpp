@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSet>
@@ -60,6 +61,7 @@ namespace kaven {
 namespace {
 
 std::string g_executable;
+QDateTime g_started;
 
 void CopyFolder(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -169,12 +171,15 @@ QAbstractButton* ButtonNamed(QWidget& window, const QString& text) {
 class Screenshots : public testing::Test {
 protected:
     void SetUp() override {
+        QDir(Lab()).removeRecursively();
         CopyFolder(QStringLiteral(KAVEN_DEMO_FOLDER), Lab());
         ASSERT_TRUE(QFileInfo::exists(Lab(u"komory.cfg"_s))) << "no demo folder";
     }
 
+    // A fresh copy of the demo folder, at the same place in every run, since
+    // window captions show its path.
     QString Lab(const QString& name = QString()) const {
-        return QDir(home_.filePath(u"lab"_s)).filePath(name);
+        return QDir(QStringLiteral(KAVEN_GUIDE_LAB)).filePath(name);
     }
     const Facts& Noted() const { return facts_; }
 
@@ -200,7 +205,14 @@ protected:
             boxes->start(50);
             // A scene that never comes to its end must not hang the suite.
             QTimer::singleShot(60000, [this] {
-                facts_.Note(u"timeout"_s, u"yes"_s);
+                QString windows;
+                for (const QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (widget->isVisible()) {
+                        windows += QString::fromLatin1(widget->metaObject()->className()) + u' ' +
+                                   widget->windowTitle() + u"; "_s;
+                    }
+                }
+                facts_.Note(u"timeout"_s, windows);
                 EndProgram(3);
             });
         };
@@ -225,7 +237,7 @@ protected:
     // came up, and the picture was written.
     void ExpectSaved(const char* name, int boxes = 0) const {
         const auto seen = Seen();
-        EXPECT_EQ(seen.count("timeout"), 0u);
+        EXPECT_EQ(seen.count("timeout"), 0u) << Fact(seen, "timeout");
         const std::string shown = Fact(seen, "box");
         const auto count = seen.count("box") == 0 ? 0 : std::count(shown.begin(), shown.end(), '|') / 2 + 1;
         EXPECT_EQ(count, boxes) << shown;
@@ -519,10 +531,36 @@ TEST_F(Screenshots, ManualPanelAfterTheServicePassword) {
     EXPECT_EQ(Fact(Seen(), "panel"), "shown");
 }
 
+// Last, once every scene has run: the guide shows only pictures that this run
+// took, and the guide's folder holds no picture the guide does not show.
+TEST(Guide, ShowsOnlyPicturesThisRunTook) {
+    if (testing::GTEST_FLAG(filter) != "*") {
+        GTEST_SKIP() << "only after every scene has run";
+    }
+    QFile guide(QStringLiteral(KAVEN_GUIDE));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    const QDir pictures(QStringLiteral(KAVEN_GUIDE_SCREENSHOTS));
+    QStringList shown;
+    auto match = QRegularExpression(u"\\]\\(screenshots/([^)]+)\\)"_s).globalMatch(text);
+    while (match.hasNext()) {
+        const QString name = match.next().captured(1);
+        shown.append(name);
+        const QFileInfo picture(pictures.filePath(name));
+        EXPECT_TRUE(picture.exists()) << name.toStdString();
+        EXPECT_GE(picture.lastModified(), g_started.addSecs(-1)) << name.toStdString() << " is older than this run";
+    }
+    EXPECT_GE(shown.size(), 10);
+    for (const QString& name : pictures.entryList({u"*.png"_s}, QDir::Files)) {
+        EXPECT_TRUE(shown.contains(name)) << name.toStdString() << " is not in the guide";
+    }
+}
+
 }  // namespace
 }  // namespace kaven
 
 int main(int argc, char** argv) {
+    kaven::g_started = QDateTime::currentDateTime();
     kaven::g_executable = argv[0];
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
