@@ -218,7 +218,7 @@ void MainWindowMenus::BuildManualPanel() {
     for (const auto& [caption, command] : commands) {
         auto* button = new MyButton(QString::fromUtf16(caption), panel_);
         button->setMinimumWidth(110);
-        connect(button, &QAbstractButton::clicked, this, [this, command] {
+        connect(button, &QAbstractButton::clicked, this, [this, command = command] {
             if (!InstrumentBusy()) {
                 command();
             }
