@@ -206,10 +206,13 @@ protected:
             // A scene that never comes to its end must not hang the suite.
             QTimer::singleShot(60000, [this] {
                 QString windows;
-                for (const QWidget* widget : QApplication::topLevelWidgets()) {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
                     if (widget->isVisible()) {
                         windows += QString::fromLatin1(widget->metaObject()->className()) + u' ' +
                                    widget->windowTitle() + u"; "_s;
+                    }
+                    if (auto* main = qobject_cast<MDIkaven*>(widget)) {
+                        windows += u"status: "_s + main->StatusText() + u"; "_s;
                     }
                 }
                 facts_.Note(u"timeout"_s, windows);
@@ -231,13 +234,17 @@ protected:
     }
 
     std::map<std::string, std::string> Seen() const { return facts_.Read(); }
+    std::string RawFacts() const {
+        QFile file(home_.filePath(u"facts.txt"_s));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
     void ForgetFacts() const { QFile::remove(home_.filePath(u"facts.txt"_s)); }
 
     // The checks every picture must pass: the instrument answered, no box
     // came up, and the picture was written.
     void ExpectSaved(const char* name, int boxes = 0) const {
         const auto seen = Seen();
-        EXPECT_EQ(seen.count("timeout"), 0u) << Fact(seen, "timeout");
+        EXPECT_EQ(seen.count("timeout"), 0u) << RawFacts();
         const std::string shown = Fact(seen, "box");
         const auto count = seen.count("box") == 0 ? 0 : std::count(shown.begin(), shown.end(), '|') / 2 + 1;
         EXPECT_EQ(count, boxes) << shown;
