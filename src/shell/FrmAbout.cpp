@@ -1,9 +1,9 @@
 #include "shell/FrmAbout.h"
 
 #include "app/ui/LinkPictures.h"
-#include "shell/MyButton.h"
+#include "widgets/MyButton.h"
 #include "shell/ProgramIdentity.h"
-#include "shell/Twips.h"
+#include "widgets/Twips.h"
 
 #include <QApplication>
 #include <QDesktopServices>

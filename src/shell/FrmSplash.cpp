@@ -1,7 +1,7 @@
 #include "shell/FrmSplash.h"
 
 #include "shell/ProgramIdentity.h"
-#include "shell/Twips.h"
+#include "widgets/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "TestProgram.h"
 #include "base/NumberFormat.h"
 #include "chambers/HistoryFile.h"
-#include "shell/Chart.h"
+#include "widgets/Chart.h"
 
 #include <QFile>
 #include <QListWidget>

@@ -5,7 +5,7 @@
 #include "chambers/ChamberFile.h"
 #include "chambers/HistoryFile.h"
 #include "chambers/ui/HistoryGraph.h"
-#include "shell/Grid.h"
+#include "widgets/Grid.h"
 
 #include <QApplication>
 #include <QClipboard>

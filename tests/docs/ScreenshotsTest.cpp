@@ -19,7 +19,7 @@
 #include "service/ui/Kon_m.h"
 #include "service/ui/vstupt.h"
 #include "shell/KavenMain.h"
-#include "shell/MyButton.h"
+#include "widgets/MyButton.h"
 
 #include <QAbstractButton>
 #include <QAction>

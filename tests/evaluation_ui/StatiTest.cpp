@@ -3,7 +3,7 @@
 #include "TestProgram.h"
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
-#include "shell/Grid.h"
+#include "widgets/Grid.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -8,9 +8,9 @@
 #include "plateau/PlateauFile.h"
 #include "plateau/PlateauScan.h"
 #include "plateau/ui/Form4.h"
-#include "shell/Chart.h"
-#include "shell/Grid.h"
-#include "shell/MyButton.h"
+#include "widgets/Chart.h"
+#include "widgets/Grid.h"
+#include "widgets/MyButton.h"
 
 #include <QAction>
 #include <QApplication>

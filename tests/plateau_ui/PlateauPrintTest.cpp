@@ -2,7 +2,7 @@
 
 #include "TestProgram.h"
 #include "plateau/ui/Napeti.h"
-#include "shell/Chart.h"
+#include "widgets/Chart.h"
 
 #include <QChart>
 #include <QClipboard>

@@ -4,8 +4,8 @@
 #include "PrintFixture.h"
 #include "TestProgram.h"
 #include "runs/ui/TrackWindow.h"
-#include "shell/Grid.h"
-#include "shell/MyButton.h"
+#include "widgets/Grid.h"
+#include "widgets/MyButton.h"
 
 #include <QAction>
 #include <QApplication>

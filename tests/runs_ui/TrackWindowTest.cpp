@@ -3,7 +3,7 @@
 #include "TestProgram.h"
 #include "app/RunTable.h"
 #include "runs/ui/DateTimeEditor.h"
-#include "shell/Grid.h"
+#include "widgets/Grid.h"
 
 #include <QApplication>
 #include <QClipboard>

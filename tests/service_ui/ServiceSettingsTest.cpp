@@ -6,7 +6,7 @@
 #include "chambers/ui/datab.h"
 #include "service/ServicePassword.h"
 #include "service/TextPrompt.h"
-#include "shell/Grid.h"
+#include "widgets/Grid.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "shell/FrmAbout.h"
 
-#include "shell/MyButton.h"
+#include "widgets/MyButton.h"
 #include "shell/ProgramIdentity.h"
 
 #include <QApplication>

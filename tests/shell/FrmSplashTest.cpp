@@ -2,7 +2,7 @@
 
 #include "app/QtClock.h"
 #include "shell/ProgramIdentity.h"
-#include "shell/Twips.h"
+#include "widgets/Twips.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

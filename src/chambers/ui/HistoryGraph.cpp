@@ -5,7 +5,7 @@
 #include "base/BinaryRecord.h"
 #include "base/NumberFormat.h"
 #include "chambers/ui/WindowTwips.h"
-#include "shell/Chart.h"
+#include "widgets/Chart.h"
 
 #include <QChart>
 #include <QFile>

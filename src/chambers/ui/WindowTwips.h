@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Twips.h"
+#include "widgets/Twips.h"
 
 #include <QGuiApplication>
 #include <QRect>

@@ -9,8 +9,8 @@
 #include "chambers/ui/HistoryGraph.h"
 #include "chambers/ui/RegisterRows.h"
 #include "chambers/ui/WindowTwips.h"
-#include "shell/Grid.h"
-#include "shell/MyButton.h"
+#include "widgets/Grid.h"
+#include "widgets/MyButton.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,8 +4,8 @@
 #include "app/SettingsFile.h"
 #include "base/NumberFormat.h"
 #include "evaluation/StatisticalConstants.h"
-#include "shell/Grid.h"
-#include "shell/MyButton.h"
+#include "widgets/Grid.h"
+#include "widgets/MyButton.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "app/SerialPort.h"
 #include "app/SettingsFile.h"
 #include "link/InstrumentLink.h"
-#include "shell/MyButton.h"
+#include "widgets/MyButton.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "plateau/ui/Form4.h"
 
-#include "shell/MyButton.h"
+#include "widgets/MyButton.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

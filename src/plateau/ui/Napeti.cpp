@@ -9,9 +9,9 @@
 #include "plateau/ui/Form4.h"
 #include "plateau/ui/PlateauPictures.h"
 #include "plateau/ui/PrintChart.h"
-#include "shell/Chart.h"
-#include "shell/Grid.h"
-#include "shell/Twips.h"
+#include "widgets/Chart.h"
+#include "widgets/Grid.h"
+#include "widgets/Twips.h"
 
 #include <QAbstractAxis>
 #include <QAction>

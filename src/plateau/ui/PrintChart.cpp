@@ -1,6 +1,6 @@
 #include "plateau/ui/PrintChart.h"
 
-#include "shell/Chart.h"
+#include "widgets/Chart.h"
 
 #include <QChart>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
-#include "shell/MyButton.h"
+#include "widgets/MyButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

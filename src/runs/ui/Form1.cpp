@@ -1,6 +1,6 @@
 #include "runs/ui/Form1.h"
 
-#include "shell/MyButton.h"
+#include "widgets/MyButton.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 #include "runs/RunTableEditing.h"
 #include "runs/ui/DateTimeEditor.h"
 #include "runs/ui/VSTUP_p.h"
-#include "shell/Grid.h"
+#include "widgets/Grid.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

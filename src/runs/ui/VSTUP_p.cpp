@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include "shell/MyButton.h"
+#include "widgets/MyButton.h"
 #include <QScreen>
 #include <QVBoxLayout>
 

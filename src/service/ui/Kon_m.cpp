@@ -8,8 +8,8 @@
 #include "chambers/ui/WindowTwips.h"
 #include "chambers/ui/datab.h"
 #include "service/ServicePassword.h"
-#include "shell/Grid.h"
-#include "shell/MyButton.h"
+#include "widgets/Grid.h"
+#include "widgets/MyButton.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include "shell/MyButton.h"
+#include "widgets/MyButton.h"
 #include <QScreen>
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "shell/ChartRuns.h"
+#include "widgets/ChartRuns.h"
 
 #include <cmath>
 

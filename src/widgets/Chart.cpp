@@ -1,6 +1,6 @@
-#include "shell/Chart.h"
+#include "widgets/Chart.h"
 
-#include "shell/ChartRuns.h"
+#include "widgets/ChartRuns.h"
 
 #include <QCategoryAxis>
 #include <QChart>

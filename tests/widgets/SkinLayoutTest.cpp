@@ -1,4 +1,4 @@
-#include "shell/SkinLayout.h"
+#include "widgets/SkinLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ButtonClickLogic.h"
-#include "shell/SkinLayout.h"
+#include "widgets/ButtonClickLogic.h"
+#include "widgets/SkinLayout.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "shell/Grid.h"
-#include "shell/Twips.h"
+#include "widgets/Grid.h"
+#include "widgets/Twips.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
-#include "shell/Chart.h"
-#include "shell/ChartRuns.h"
+#include "widgets/Chart.h"
+#include "widgets/ChartRuns.h"
 
 #include <QCategoryAxis>
 #include <QChart>

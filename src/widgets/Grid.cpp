@@ -1,8 +1,8 @@
-#include "shell/Grid.h"
+#include "widgets/Grid.h"
 
-#include "shell/GridModel.h"
-#include "shell/GridView.h"
-#include "shell/Twips.h"
+#include "widgets/GridModel.h"
+#include "widgets/GridView.h"
+#include "widgets/Twips.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ButtonLook.h"
+#include "widgets/ButtonLook.h"
 
 namespace kaven {
 

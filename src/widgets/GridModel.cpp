@@ -1,4 +1,4 @@
-#include "shell/GridModel.h"
+#include "widgets/GridModel.h"
 
 #include <QBrush>
 

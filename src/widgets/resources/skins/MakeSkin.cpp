@@ -3,7 +3,7 @@
 // each a flat face with a one-pixel border, a one-pixel inner bevel and
 // rounded 3 x 3 corners whose outer pixels are the transparent magenta.
 //
-//   kaven-make-skin src/shell/resources/skins/MyButtonDefSkin.png
+//   kaven-make-skin src/widgets/resources/skins/MyButtonDefSkin.png
 
 #include <QColor>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "shell/GridView.h"
+#include "widgets/GridView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

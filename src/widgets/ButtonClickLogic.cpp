@@ -1,4 +1,4 @@
-#include "shell/ButtonClickLogic.h"
+#include "widgets/ButtonClickLogic.h"
 
 namespace kaven {
 
