@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ChamberRecord.h"
+#include "app/Journal.h"
 #include "app/RunTable.h"
 #include "app/ServiceAccess.h"
 #include "app/Settings.h"
@@ -74,8 +75,15 @@ struct Program {
     // Source of the simulated spectra when no instrument is configured.
     std::minstd_rand SimulationRandom{std::random_device{}()};
 
+    // The lab's journal: one call adds one line. It keeps nothing until the
+    // program (or a test) puts a journal behind it.
+    Journal& Log() { return *journal_; }
+    void SetJournal(Journal& journal) { journal_ = &journal; }
+
 private:
     QString statusText_;
+    NullJournal nullJournal_;
+    Journal* journal_ = &nullJournal_;
 };
 
 }  // namespace kaven

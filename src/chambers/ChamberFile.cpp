@@ -2,6 +2,7 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SaveFile.h"
 #include "base/BinaryRecord.h"
 #include "base/FileIo.h"
 #include "base/NumberFormat.h"
@@ -110,15 +111,17 @@ void LoadChamberList(Program& program, bool createMissing) {
 std::optional<QString> SaveChamberList(Program& program) {
     const QString path = program.HomeFile(QString::fromLatin1(kChamberFileName));
     QByteArray old;
-    if (QFile::exists(path)) {
+    const bool existed = QFile::exists(path);
+    if (existed) {
         const FileContent read = ReadWholeFile(path, kFileLimit);
         if (!read.ok) {
             return read.error;
         }
         old = read.bytes;
     }
-    if (auto error = WriteFileAtomically(path, EncodeChamberList(program.Chambers, old))) {
-        return error;
+    if (auto failure = SaveProgramFileKeepingPrevious(
+            program, path, EncodeChamberList(program.Chambers, old), old, existed)) {
+        return failure->reason;
     }
     // An efficiency history for every chamber, so the graphs find one; an
     // existing history is left as it is.

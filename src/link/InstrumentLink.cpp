@@ -93,6 +93,7 @@ void CheckLink(Program& program) {
         if (Handshake(program) == 1) {
             op.ShowLinkIndicator(false);
             op.CloseSplash();
+            program.Log().Add(u"Porucha spojení: komunikace s přístrojem nenavázána"_s);
             op.ShowMessage(MessageIcon::Error, u"Chyba komunikace"_s,
                            u"Komunikace s MCA nenavázána."_s);
             return;
@@ -116,6 +117,7 @@ void CheckLink(Program& program) {
         }
         program.SetStatusText(u"Nepřišla odpověď..."_s);
         op.CloseSplash();
+        program.Log().Add(u"Porucha spojení: přístroj neodpovídá"_s);
         if (op.AskYesNo(MessageIcon::Error, u"Chyba komunikace"_s,
                         u"    Komunikace s MCA nenavázána.\rChcete opakovat pokus o navázaní komunikace? "_s,
                         true)) {

@@ -2,6 +2,7 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SaveFile.h"
 #include "base/Cp1250.h"
 #include "base/FileIo.h"
 #include "base/NumberFormat.h"
@@ -132,8 +133,8 @@ QByteArray EncodeResultsFile(const PerTrack<RunTable>& tables) {
 
 bool SaveResultsFile(Program& program, const QString& path) {
     const BusyPointer busy(program.Op);
-    if (const auto reason = WriteFileAtomically(path, EncodeResultsFile(program.Tables))) {
-        ShowFileError(program, path, *reason);
+    if (const auto failure = SaveProgramFile(program, path, EncodeResultsFile(program.Tables))) {
+        ShowFileError(program, path, failure->reason);
         return false;
     }
     program.Op.SetCaption(Caption(path));

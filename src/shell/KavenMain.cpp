@@ -1,5 +1,6 @@
 #include "shell/KavenMain.h"
 
+#include "app/FileJournal.h"
 #include "app/InstanceLock.h"
 #include "app/Program.h"
 #include "app/QtClock.h"
@@ -85,9 +86,13 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
         RefuseSecondInstance();
         return 1;
     }
+    FileJournal journal(home, clock);
+    program.SetJournal(journal);
+    program.Log().Add(u"Program spuštěn ve složce %1"_s.arg(QDir::toNativeSeparators(home)));
     // Once the quit question is answered yes the program ends at once, even
     // from inside a wait; the settings and the placement are already saved.
-    MDIkaven window(program, [&lock] {
+    MDIkaven window(program, [&lock, &program] {
+        program.Log().Add(u"Program ukončen"_s);
         lock.Release();
         std::fflush(nullptr);
         std::_Exit(0);

@@ -2,6 +2,7 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SaveFile.h"
 #include "base/Cp1250.h"
 #include "base/FileIo.h"
 #include "base/NumberFormat.h"
@@ -176,8 +177,9 @@ void TakeSpectrumFileValues(const SpectrumFileValues& values, SpectrumSet& set) 
 
 bool SpectrumFileIo(Program& program, int mode, const QString& path) {
     if (mode == 0) {
-        if (const auto error = WriteFileAtomically(path, SpectrumFileBytes(program.Spectrum))) {
-            Report(program, *error);
+        if (const auto failure =
+                SaveProgramFile(program, path, SpectrumFileBytes(program.Spectrum))) {
+            Report(program, failure->reason);
             return false;
         }
         return true;

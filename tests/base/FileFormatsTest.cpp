@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +116,20 @@ TEST_F(AtomicWrite, FailsOnAMissingFolderOrAReadOnlyFile) {
     QFile::setPermissions(Path(u"ro"_s), QFileDevice::ReadOwner | QFileDevice::ReadUser);
     EXPECT_TRUE(WriteFileAtomically(Path(u"ro"_s), "lost"));
     EXPECT_EQ(ReadWholeFile(Path(u"ro"_s)).bytes, "kept");
+}
+
+TEST_F(AtomicWrite, APipeOrADeviceIsRefusedNotWaitedOn) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"pipe"_s)).constData(), 0600), 0);
+    for (const QString& path : {Path(u"pipe"_s), u"/dev/zero"_s}) {
+        const FileContent read = ReadWholeFile(path);
+        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(read.error.contains(u"není obyčejný soubor"_s)) << read.error.toStdString();
+    }
+    EXPECT_TRUE(WriteFileAtomically(Path(u"pipe"_s), "x"));
+    // The pipe is still there, not replaced by a file.
+    EXPECT_TRUE(QFileInfo(Path(u"pipe"_s)).exists());
+    EXPECT_FALSE(QFileInfo(Path(u"pipe"_s)).isFile());
+    EXPECT_FALSE(NotARegularFile(Path(u"missing"_s)));
 }
 
 TEST_F(AtomicWrite, ReadingRefusesHugeAndMissingFiles) {
