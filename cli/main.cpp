@@ -12,6 +12,8 @@
 #include "SendCli.h"
 #include "SettingsCommand.h"
 #include "SpectrumCommand.h"
+#include "app/FileJournal.h"
+#include "app/InstanceLock.h"
 #include "app/Program.h"
 #include "app/QtClock.h"
 #include "app/Startup.h"
@@ -27,6 +29,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kBadUsage = 2;
+constexpr int kFailed = 3;
 
 void PrintUsage() {
     std::fputs(
@@ -105,6 +108,21 @@ int main(int argc, char** argv) {
     kaven::NullSound sound;
     kaven::QtSerialPort port(home);
     kaven::Program program(QDir(home), op, clock, sound, port);
+
+    // Commands that use the instrument or write into the program folder take
+    // the folder's lock, as the program does: never two of them at once.
+    kaven::InstanceLock lock(home);
+    kaven::FileJournal journal(home, clock);
+    const bool writes = command.front() == u"send" || command.front() == u"measure" ||
+                        command.front() == u"evaluate";
+    if (writes) {
+        if (!lock.TryAcquire()) {
+            op.ShowMessage(kaven::MessageIcon::Error, u"Chyba"_s, lock.Refusal());
+            return kFailed;
+        }
+        program.SetJournal(journal);
+        program.Log().Add(u"kaven-cli "_s + command.join(u' '));
+    }
 
     if (command.front() == u"settings" && command.size() == 1) {
         return kaven::RunSettingsCommand(program);

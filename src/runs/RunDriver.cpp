@@ -1,6 +1,7 @@
 #include "runs/RunDriver.h"
 
 #include "app/Clock.h"
+#include "app/InstrumentValues.h"
 #include "app/Operator.h"
 #include "app/Program.h"
 #include "app/RunTable.h"
@@ -20,6 +21,7 @@
 #include "link/InstrumentLink.h"
 #include "runs/ResultsFile.h"
 #include "runs/RowValidation.h"
+#include "runs/RunJournal.h"
 #include "service/TextPrompt.h"
 
 #include <QDir>
@@ -319,6 +321,9 @@ private:
 void RunRows(Program& program, const RunWindows& windows) { Run(program, windows).Execute(); }
 
 void START_MERENI(Program& p, const RunWindows& windows) {
+    if (RefuseInstrumentValues(p, RunValuesProblem(p.settings))) {
+        return;
+    }
     for (int t = 1; t <= 2; ++t) {
         p.Tables[t].SetCurrentCell(p.Tables[t].CurrentRow(), 1);
     }
@@ -352,7 +357,9 @@ void START_MERENI(Program& p, const RunWindows& windows) {
         windows.lockInterface(true);
     }
     p.RunInProgress = -1;
+    p.Log().Add(RunStartEvent(p));
     RunRows(p, windows);
+    p.Log().Add(RunEndEvent(p));
     p.RunInProgress = 0;
     if (windows.lockInterface) {
         windows.lockInterface(false);

@@ -165,5 +165,12 @@ TEST(WavDuration, FromByteRateAndDataSize) {
     EXPECT_FALSE(WavDurationMs(""));
 }
 
+TEST(WavDuration, AWaitForASoundIsCapped) {
+    EXPECT_EQ(SoundWaitMs(Wav(88200, 88200, 88200)), 1000);
+    EXPECT_EQ(SoundWaitMs(Wav(2, 3'000'000, 3'000'000)), kLongestSoundWaitMs);  // 17 days
+    EXPECT_EQ(SoundWaitMs(Wav(1, 3'000'000, 3'000'000)), 0);
+    EXPECT_EQ(SoundWaitMs("not a sound"), 0);
+}
+
 }  // namespace
 }  // namespace kaven

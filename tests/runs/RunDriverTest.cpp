@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace kaven {
@@ -103,6 +105,42 @@ TEST_F(RunDriver, FirstStartNamesTheResultsFileAndMeasuresTheChosenRows) {
     EXPECT_EQ(p.op.notices, 1);
     EXPECT_TRUE(QFileInfo::exists(p->ResultsFilePath));
     EXPECT_EQ(p.op.caption, u"KAVEN  ["_s + p->ResultsFilePath + u']');  // as the save leaves it
+}
+
+TEST_F(RunDriver, ValuesTheInstrumentCannotTakeStopTheStartBeforeItBegins) {
+    SampleRow(*p, 1, 1, u"600/3"_s);
+    w.answer = std::pair{1, 0};
+    for (const float hv : {std::numeric_limits<float>::quiet_NaN(), -1.0f, 70000.0f}) {
+        p.op.boxes.clear();
+        p->settings.Hv[2] = hv;
+        START_MERENI(*p, w.Hooks());
+        ASSERT_EQ(p.op.boxes.size(), 1);
+        EXPECT_EQ(p.op.boxes[0].title, u"Chyba"_s);
+        EXPECT_TRUE(p.op.boxes[0].text.startsWith(u"Vysoké napětí trasy č.2 má hodnotu "_s));
+        EXPECT_TRUE(p.op.prompts.isEmpty());
+        EXPECT_TRUE(w.locks.isEmpty());
+        EXPECT_TRUE(p->ResultsFilePath.isEmpty());
+    }
+    p->settings.Hv[2] = 650;
+    p->settings.MeasureRoiHigh[1] = 300;  // beyond the 256 channels
+    START_MERENI(*p, w.Hooks());
+    EXPECT_TRUE(p.op.boxes.back().text.startsWith(
+        u"Čítací okno pro měření trasy č.1 (kanály 1 až 300) neleží ve spektru"_s));
+    EXPECT_TRUE(w.locks.isEmpty());
+}
+
+TEST_F(RunDriver, TheJournalNotesEachStartAndHowItEnded) {
+    SampleRow(*p, 1, 1, u"60/1"_s);
+    p->settings.Hv[1] = 650;
+    p.op.TypeNext(u"serie"_s);
+    w.answer = std::pair{1, 0};
+    START_MERENI(*p, w.Hooks());
+    const QString file = QDir::toNativeSeparators(p->ResultsFilePath);
+    ASSERT_TRUE(p.journal.lines.contains(u"START: soubor "_s + file +
+                                         u"; trasa 1: řádek 1, VN 650 V; trasa 2: neměří, VN 0 V"_s))
+        << p.journal.lines.join(u'\n').toStdString();
+    EXPECT_EQ(p.journal.lines.back(), u"START ukončen: dokončen"_s);
+    EXPECT_TRUE(p.journal.lines.contains(u"Uložen soubor "_s + file));
 }
 
 TEST_F(RunDriver, AnExistingFileIsOverwrittenOnlyOnYesAndCancelEndsTheStart) {
