@@ -58,7 +58,9 @@ void PrintUsage() {
         "              tracks; --png also draws the track's spectrum into OUT\n"
         "  print IN.rad -o OUT.pdf [--tracks 1|2|12]\n"
         "              the printed tables of a results file as PDF, both tracks\n"
-        "              unless --tracks names one\n",
+        "              unless --tracks names one\n"
+        "send, measure and evaluate take the program folder's lock, as the program\n"
+        "does: while another program holds it they refuse and exit 3\n",
         stderr);
 }
 
