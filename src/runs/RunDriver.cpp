@@ -22,6 +22,7 @@
 #include "runs/ResultsFile.h"
 #include "runs/RowValidation.h"
 #include "runs/RunJournal.h"
+#include "runs/RunRoom.h"
 #include "service/TextPrompt.h"
 
 #include <QDir>
@@ -346,6 +347,12 @@ void START_MERENI(Program& p, const RunWindows& windows) {
                             : std::optional<std::pair<int, int>>{};
     p.RunPosition = chosen ? PerTrack<int>{chosen->first, chosen->second} : PerTrack<int>{0, 0};
     if (p.RunPosition[1] == 0 && p.RunPosition[2] == 0) {
+        return;
+    }
+    if (!EnoughRoomForRun(p)) {
+        for (int t = 1; t <= 2; ++t) {
+            p.RunPosition[t] = std::max(p.RunPosition[t] - 1, 0);  // proposed again next time
+        }
         return;
     }
     for (int t = 1; t <= 2; ++t) {

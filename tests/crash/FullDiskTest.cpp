@@ -14,6 +14,8 @@
 #include "plateau/PlateauSession.h"
 #include "plateau/PlateauSheet.h"
 #include "runs/ResultsFile.h"
+#include "runs/RunDriver.h"
+#include "runs/RunRoom.h"
 #include "service/ServicePassword.h"
 #include "spectra/SpectrumFile.h"
 
@@ -233,6 +235,52 @@ TEST(FullDisk, AHistoryStaysReadableAndTheJournalNotesTheFailures) {
     EXPECT_TRUE(p.journal.lines.back().startsWith(u"Soubor "_s + p->HomeFile(u"kaven.cfg"_s) +
                                                   u" NEULOŽEN: "_s + kNoSpace))
         << p.journal.lines.back().toStdString();
+}
+
+TEST(FullDisk, AStartAsksFirstWhenTheFolderLacksRoomForTheRun) {
+    SmallDisk disk;
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no small file system to fill: " << disk.WhyNot().toStdString();
+    }
+    TestProgram p;
+    p->Home = QDir(disk.Path());
+    ASSERT_TRUE(QDir(disk.Path()).mkpath(u"DATA"_s));
+    p->Tables = TablesVersion(3);
+    p->ResultsFilePath = p->HomeFile(u"DATA/serie.RAD"_s);
+    ASSERT_TRUE(SaveResultsFile(*p, p->ResultsFilePath));
+    const QByteArray before = ReadWholeFile(p->ResultsFilePath).bytes;
+    ASSERT_TRUE(disk.Fill());
+
+    QList<bool> locks;
+    RunWindows windows;
+    windows.chooseRows = [](int row1, int, int) { return std::pair{row1, 0}; };
+    windows.lockInterface = [&locks](bool on) { locks.append(on); };
+    p.op.AnswerNext(false);
+    START_MERENI(*p, windows);
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_TRUE(p.op.boxes[0].question);
+    EXPECT_FALSE(p.op.boxes[0].defaultYes);
+    EXPECT_EQ(p.op.boxes[0].title, u"Upozornění"_s);
+    EXPECT_TRUE(p.op.boxes[0].text.startsWith(u"Na disku programové složky zbývá jen 0 kB"_s))
+        << p.op.boxes[0].text.toStdString();
+    EXPECT_TRUE(locks.isEmpty());  // no run
+    EXPECT_EQ(p->RunPosition[1], 0);  // the next START proposes row 1 again
+    EXPECT_EQ(ReadWholeFile(p->ResultsFilePath).bytes, before);
+}
+
+TEST(RunRoom, TheEstimateCoversTheResultsFileTwiceAndEachSpectrumRow) {
+    TestProgram p;
+    p->Tables = TablesVersion(3);
+    p->RunPosition = {1, 0};
+    const qint64 sample = BytesForRun(*p);
+    EXPECT_GT(sample, 2 * EncodeResultsFile(p->Tables).size());
+    p->Tables[1].SetCell(1, Code, u"SPE"_s);
+    EXPECT_GT(BytesForRun(*p), sample);
+    EXPECT_FALSE(RoomQuestion(100'000, 100'000));
+    EXPECT_EQ(*RoomQuestion(100'000, 2048),
+              u"Na disku programové složky zbývá jen 2 kB, série ale může potřebovat až 98 kB "
+              u"(soubor výsledků a spektra). Výsledky, které se nevejdou, se neuloží.\r"
+              u"Chcete přesto měřit ?"_s);
 }
 
 }  // namespace
