@@ -17,6 +17,9 @@ public:
     bool TryAcquire();
     void Release();
 
+    // Whether the last TryAcquire failed because another program holds the
+    // folder (and not because the lock cannot be written or read).
+    bool HeldByOther() const { return lock_.error() == QLockFile::LockFailedError; }
     // Why the last TryAcquire failed, for the operator.
     QString Refusal() const;
 

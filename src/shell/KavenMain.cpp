@@ -43,9 +43,12 @@ namespace kaven {
 
 namespace {
 
-void RefuseSecondInstance() {
+// Another program holds the folder: the system's own words. A lock that
+// cannot be written or read is no second program: the box says why.
+void RefuseSecondInstance(const InstanceLock& lock) {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QMessageBox box(QMessageBox::Warning, u"Varování"_s, name + u" již běží!"_s, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, u"Varování"_s,
+                    lock.HeldByOther() ? name + u" již běží!"_s : lock.Refusal(), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
@@ -83,7 +86,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     InstanceLock lock(home);
     if (!lock.TryAcquire()) {
         op.CloseSplash();
-        RefuseSecondInstance();
+        RefuseSecondInstance(lock);
         return 1;
     }
     FileJournal journal(home, clock);

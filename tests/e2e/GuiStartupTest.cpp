@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +126,36 @@ TEST_F(GuiStartup, ASecondCopyIsRefused) {
     const QString name = QFileInfo(QString::fromStdString(g_executable)).completeBaseName();
     EXPECT_EQ(Log(), u"Varování|"_s + name + u" již běží!\n"_s);
     EXPECT_FALSE(QFileInfo::exists(File(u"MDI_KAVEN.INI"_s)));
+}
+
+// A folder the lock cannot be written into is no second copy: the box says
+// that the folder is read-only. (Root writes through permissions, so as root
+// the folder becomes a read-only file system.)
+TEST_F(GuiStartup, AReadOnlyFolderIsToldAsSuchNotAsASecondCopy) {
+    QTemporaryDir elsewhere;
+    const QString log = QDir(elsewhere.path()).filePath(u"boxes.log"_s);
+    const bool root = ::geteuid() == 0;
+    const QByteArray path = QFile::encodeName(home.path());
+    if (root) {
+        ASSERT_EQ(::mount("tmpfs", path.constData(), "tmpfs", MS_RDONLY, "size=64k"), 0);
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    MainHooks hooks;
+    hooks.onStarted = [&](QApplication&) { AnswerBoxes(log, QMessageBox::Ok); };
+    hooks.onShown = [](MDIkaven&) { std::_Exit(9); };  // must never get here
+    EXPECT_EXIT(std::exit(RunProgram(home.path(), hooks)), testing::ExitedWithCode(1), "");
+    if (root) {
+        ::umount2(path.constData(), MNT_DETACH);
+    } else {
+        QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+    }
+    const QString boxes = QString::fromUtf8(ReadWholeFile(log).bytes);
+    EXPECT_TRUE(boxes.contains(u"Varování|Do složky "_s + QDir::toNativeSeparators(home.path()) +
+                               u" nelze zapisovat (je jen pro čtení)"_s))
+        << boxes.toStdString();
+    EXPECT_FALSE(boxes.contains(u"již běží"_s));
 }
 
 TEST_F(GuiStartup, ALockLeftByAKilledCopyDoesNotBlock) {
