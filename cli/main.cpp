@@ -5,6 +5,7 @@
 #include "CliOperator.h"
 #include "EvaluateCommand.h"
 #include "ExportCommand.h"
+#include "Iso11929Command.h"
 #include "NullSound.h"
 #include "PlateauCommand.h"
 #include "PrintCommand.h"
@@ -46,8 +47,15 @@ void PrintUsage() {
         "  history FILE\n"
         "              a chamber's history, one TAB-separated line per entry\n"
         "              (.UCI: date, efficiency; .POZ: date, count rate, counts, time)\n"
-        "  export IN.rad -o OUT.csv\n"
-        "              both tables as CSV for a spreadsheet in the user's locale\n"
+        "  export IN.rad -o OUT.csv [--iso11929 [--gamma G]]\n"
+        "              both tables as CSV for a spreadsheet in the user's locale;\n"
+        "              --iso11929 adds the ISO 11929 limits of the water samples\n"
+        "  iso11929 IN.rad [--gamma G]\n"
+        "              the ISO 11929 characteristic limits of every water-sample\n"
+        "              row, one line each: track= row= y= u_y= decision_threshold=\n"
+        "              detection_limit= best_estimate= u_best_estimate= lower_limit=\n"
+        "              upper_limit= effect=yes|no, or error= and the reason;\n"
+        "              1 - G is the coverage probability (default G = 0.05)\n"
         "  plateau FILE.plt --track 1|2\n"
         "              the plateau analysis of one track of a plateau file\n"
         "  spectrum FILE [--png OUT --track 1|2]\n"
@@ -143,6 +151,9 @@ int main(int argc, char** argv) {
     }
     if (command.front() == u"plateau") {
         return usageOnBadArguments(kaven::RunPlateauCommand(program, command.mid(1)));
+    }
+    if (command.front() == u"iso11929") {
+        return usageOnBadArguments(kaven::RunIso11929Command(program, command.mid(1)));
     }
     if (command.front() == u"export") {
         return usageOnBadArguments(kaven::RunExportCommand(program, command.mid(1)));
