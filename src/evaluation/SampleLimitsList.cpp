@@ -35,24 +35,23 @@ QString DecisionText(const CharacteristicLimits& limits) {
 }
 
 QString GuidelineText(bool aboveGuideline) {
-    return aboveGuideline ? u"nevyhovuje požadavku na mez detekce"_s
-                          : u"vyhovuje požadavku na mez detekce"_s;
+    return aboveGuideline ? u"nevyhovuje požadavku na mez detekce"_s : u"vyhovuje"_s;
 }
 
 QStringList SampleLimitsHeaders() {
     return {u"Trasa"_s,
             u"Řádek"_s,
             u"Vzorek"_s,
-            u"y [Bq/l]"_s,
-            u"u(y) [Bq/l]"_s,
-            u"Rozhodovací mez y* [Bq/l]"_s,
-            u"Mez detekce y# [Bq/l]"_s,
-            u"Nejlepší odhad ŷ [Bq/l]"_s,
-            u"u(ŷ) [Bq/l]"_s,
-            u"Dolní mez y◁ [Bq/l]"_s,
-            u"Horní mez y▷ [Bq/l]"_s,
+            u"Výsledek\ny [Bq/l]"_s,
+            u"Nejistota\nu(y) [Bq/l]"_s,
+            u"Rozhodovací\nmez\ny* [Bq/l]"_s,
+            u"Mez\ndetekce\ny# [Bq/l]"_s,
+            u"Nejlepší\nodhad\nŷ [Bq/l]"_s,
+            u"Nejistota\nu(ŷ) [Bq/l]"_s,
+            u"Dolní mez\ny◁ [Bq/l]"_s,
+            u"Horní mez\ny▷ [Bq/l]"_s,
             u"Rozhodnutí"_s,
-            u"Požadavek na mez detekce"_s};
+            u"Požadavek\nna mez\ndetekce"_s};
 }
 
 QStringList SampleLimitsTexts(const SampleLimits& entry) {
@@ -82,7 +81,7 @@ QString LimitsParametersText(const Settings& settings, double gamma, double guid
            FormatNumber(settings.KBeta, u"0.000") + u"    u_rel(w) = s = "_s +
            FormatNumber(settings.RelativeUncertainty, u"0.0000") +
            u"    pravděpodobnost pokrytí 1-γ = "_s + FormatNumber(1 - gamma, u"0.00##") +
-           u"    směrná hodnota meze detekce = "_s + FormatNumber(guideline, u"0.###") +
+           u"    směrná hodnota meze detekce = "_s + GeneralText(static_cast<float>(guideline)) +
            u" Bq/l"_s;
 }
 

@@ -30,7 +30,7 @@ QList<SampleLimits> SampleLimitsOfTables(const PerTrack<RunTable>& tables, const
 // "efekt rozpoznán" (y > y*) or "efekt nerozpoznán".
 QString DecisionText(const CharacteristicLimits& limits);
 // The note on the guideline: "nevyhovuje požadavku na mez detekce" above it,
-// "vyhovuje požadavku na mez detekce" at or below it.
+// "vyhovuje" at or below it.
 QString GuidelineText(bool aboveGuideline);
 
 // The overview as a table, for the window and its print: the column headers,

@@ -19,8 +19,8 @@ namespace {
 
 constexpr QStringView kTitle = u"Charakteristické limity (ISO 11929)";
 // Shares of the page width for the table's columns.
-constexpr double kColumnShares[] = {0.04, 0.04, 0.08, 0.07, 0.07, 0.08, 0.08,
-                                    0.08, 0.07, 0.07, 0.07, 0.11, 0.14};
+constexpr double kColumnShares[] = {0.035, 0.035, 0.09,  0.065, 0.065, 0.065, 0.065,
+                                    0.065, 0.065, 0.065, 0.065, 0.11,  0.21};
 
 QString RowTitle(const SampleLimits& entry) {
     QString title = u"Trasa "_s + FormatNumber(entry.track, u"0") + u", řádek "_s +
@@ -58,7 +58,7 @@ bool PrintLimits(QPagedPaintDevice& device, const QList<SampleLimits>& entries,
     painter.setFont(font);
     line = QFontMetricsF(painter.font(), &device).height();
     top += 1.5 * line;
-    painter.drawText(QPointF(page.left(), top), caption);
+    painter.drawText(QPointF(page.left(), top), u"Soubor výsledků: "_s + caption);
     top += 1.2 * line;
     painter.drawText(QPointF(page.left(), top), parameters);
     top += 1.2 * line;
@@ -76,12 +76,16 @@ bool PrintLimits(QPagedPaintDevice& device, const QList<SampleLimits>& entries,
     }
     lefts.append(x);
     const double rowHeight = 1.4 * line;
-    const auto drawRow = [&](const QStringList& texts, double rowTop, double height, bool bold) {
+    const auto drawRow = [&](const QStringList& texts, double rowTop, double height, bool bold,
+                             bool aboveGuideline = false) {
         QFont rowFont = font;
         rowFont.setBold(bold);
         painter.setFont(rowFont);
         for (qsizetype c = 0; c < texts.size() && c + 1 < lefts.size(); ++c) {
             const QRectF cell(lefts[c], rowTop, lefts[c + 1] - lefts[c], height);
+            if (aboveGuideline && c + 1 == texts.size()) {
+                painter.fillRect(cell, QColor(255, 220, 220));
+            }
             painter.setPen(QColor(8, 0, 0));
             painter.drawRect(cell);
             painter.drawText(cell.adjusted(line / 4, 0, -line / 4, 0),
@@ -89,20 +93,21 @@ bool PrintLimits(QPagedPaintDevice& device, const QList<SampleLimits>& entries,
         }
         painter.setFont(font);
     };
-    drawRow(headers, top, 2.4 * line, true);
-    top += 2.4 * line;
+    const double headerHeight = 3.6 * line;
+    drawRow(headers, top, headerHeight, true);
+    top += headerHeight;
     for (const SampleLimits& entry : entries) {
         if (top + rowHeight > page.bottom()) {
             if (!device.newPage()) {
                 return false;
             }
             top = page.top();
-            drawRow(headers, top, 2.4 * line, true);
-            top += 2.4 * line;
+            drawRow(headers, top, headerHeight, true);
+            top += headerHeight;
         }
         const QStringList texts = SampleLimitsTexts(entry);
         const double height = entry.result.limits ? rowHeight : 2.4 * line;
-        drawRow(texts, top, height, false);
+        drawRow(texts, top, height, false, entry.aboveGuideline);
         top += height;
     }
 
@@ -127,7 +132,7 @@ bool PrintLimits(QPagedPaintDevice& device, const QList<SampleLimits>& entries,
         painter.setPen(Qt::black);
         painter.drawText(QPointF(cellLeft, cellTop + line), RowTitle(*drawable[i]));
         PaintLimitsPlot(painter,
-                        QRectF(cellLeft, cellTop + 2 * line, cellWidth - 2 * line, 8 * line),
+                        QRectF(cellLeft, cellTop + 2 * line, cellWidth - 2 * line, 10 * line),
                         *drawable[i]->result.limits, guideline);
     }
     return painter.end();

@@ -60,7 +60,7 @@ void PaintLimitsPlot(QPainter& painter, const QRectF& area, const Characteristic
 
     const double left = area.left() + metrics.horizontalAdvance(u"00000"_s) / 2;
     const double right = area.right() - metrics.horizontalAdvance(u"00000"_s) / 2;
-    const double axisY = area.top() + 3.2 * line;
+    const double axisY = area.top() + 5 * line;
     const auto at = [&](double value) { return left + (value - low) / (high - low) * (right - left); };
 
     const QColor ink(30, 30, 30);
@@ -77,23 +77,40 @@ void PaintLimitsPlot(QPainter& painter, const QRectF& area, const Characteristic
     painter.drawText(QPointF(right - metrics.horizontalAdvance(u"Bq/l"_s), axisY + line * 2.2),
                      u"Bq/l"_s);
 
-    // A mark across the axis with its name above.
-    const auto mark = [&](double value, const QColor& colour, Qt::PenStyle style,
-                          const QString& name, int level) {
-        const double x = at(value);
-        painter.setPen(QPen(colour, line / 8, style));
-        painter.drawLine(QPointF(x, axisY - 2.4 * line), QPointF(x, axisY + line / 3));
-        painter.setPen(colour);
-        const double width = metrics.horizontalAdvance(name);
-        const double textX = std::clamp(x - width / 2, area.left(), area.right() - width);
-        painter.drawText(QPointF(textX, axisY - 2.5 * line - level * line), name);
+    // Marks across the axis, each named above it; a name that would run into
+    // one to its left goes a line higher.
+    struct Mark {
+        double value;
+        QColor colour;
+        Qt::PenStyle style;
+        QString name;
     };
-    const bool thresholdsClose = std::fabs(at(l.detectionLimit) - at(l.decisionThreshold)) <
-                                 metrics.horizontalAdvance(u"y* y#"_s);
-    mark(l.decisionThreshold, QColor(220, 120, 0), Qt::SolidLine, u"y*"_s, 0);
-    mark(l.detectionLimit, QColor(200, 0, 0), Qt::SolidLine, u"y#"_s, thresholdsClose ? 1 : 0);
+    QList<Mark> marks = {{l.decisionThreshold, QColor(220, 120, 0), Qt::SolidLine, u"y*"_s},
+                         {l.detectionLimit, QColor(200, 0, 0), Qt::SolidLine, u"y#"_s}};
     if (guidelineShown) {
-        mark(guideline, QColor(110, 110, 110), Qt::DashLine, u"směrná hodnota"_s, 0);
+        marks.append({guideline, QColor(110, 110, 110), Qt::DashLine, u"směrná hodnota"_s});
+    }
+    std::sort(marks.begin(), marks.end(),
+              [](const Mark& a, const Mark& b) { return a.value < b.value; });
+    QList<double> levelEnds;  // right end of the last name on each level
+    const double gap = metrics.horizontalAdvance(u" "_s);
+    for (const Mark& m : marks) {
+        const double x = at(m.value);
+        const double width = metrics.horizontalAdvance(m.name);
+        const double textX = std::clamp(x - width / 2, area.left(), area.right() - width);
+        qsizetype level = 0;
+        while (level < levelEnds.size() && levelEnds[level] + gap > textX) {
+            ++level;
+        }
+        if (level == levelEnds.size()) {
+            levelEnds.append(0);
+        }
+        levelEnds[level] = textX + width;
+        const double textY = axisY - 2.4 * line - static_cast<double>(level) * line;
+        painter.setPen(QPen(m.colour, line / 8, m.style));
+        painter.drawLine(QPointF(x, textY + line / 5), QPointF(x, axisY + line / 3));
+        painter.setPen(m.colour);
+        painter.drawText(QPointF(textX, textY), m.name);
     }
 
     // The coverage interval and the best estimate on it.
@@ -117,7 +134,7 @@ void PaintLimitsPlot(QPainter& painter, const QRectF& area, const Characteristic
     painter.drawPath(triangle);
 
     painter.setPen(ink);
-    painter.drawText(QPointF(area.left(), axisY + line * 3.2),
+    painter.drawText(QPointF(area.left(), axisY + line * 3.4),
                      u"▲ výsledek y    ● nejlepší odhad ŷ    ▬ interval pokrytí ⟨y◁; y▷⟩"_s);
     painter.restore();
 }

@@ -25,7 +25,7 @@ namespace kaven {
 class LimitsPlotView final : public QWidget {
 public:
     explicit LimitsPlotView(QWidget* parent) : QWidget(parent) {
-        setMinimumHeight(fontMetrics().height() * 8);
+        setMinimumHeight(fontMetrics().height() * 11);
         setAutoFillBackground(true);
         QPalette white = palette();
         white.setColor(QPalette::Window, Qt::white);
@@ -81,7 +81,7 @@ LimitsWindow::LimitsWindow(Program& program, QWidget* parent)
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(Qt::TextWordWrap));
-    table_->horizontalHeader()->setMinimumHeight(table_->fontMetrics().height() * 3);
+    table_->horizontalHeader()->setMinimumHeight(table_->fontMetrics().height() * 4);
     layout->addWidget(table_, 1);
     connect(table_, &QTableWidget::currentCellChanged, this, &LimitsWindow::ShowChosen);
 
@@ -106,7 +106,7 @@ LimitsWindow::LimitsWindow(Program& program, QWidget* parent)
     connect(close, &QAbstractButton::clicked, this, &QWidget::close);
 
     setWidget(face);
-    resize(1100, 520);
+    resize(1240, 580);
 }
 
 void LimitsWindow::Refresh() {
@@ -122,6 +122,7 @@ void LimitsWindow::Refresh() {
     parameters_->setText(LimitsParametersText(program_.settings, kGamma, guideline_));
 
     const int chosen = table_->currentRow();
+    table_->clearSpans();
     table_->setRowCount(static_cast<int>(entries_.size()));
     for (int r = 0; r < entries_.size(); ++r) {
         const SampleLimits& entry = entries_[r];
@@ -133,11 +134,20 @@ void LimitsWindow::Refresh() {
             }
             if (entry.aboveGuideline && c == texts.size() - 1) {
                 item->setBackground(kAboveGuideline);
+                item->setToolTip(texts[c]);
             }
             table_->setItem(r, c, item);
         }
+        if (!entry.result.limits) {
+            // Why the row has no limits, across the columns of the values.
+            table_->item(r, 3)->setText(texts[11]);
+            table_->item(r, 3)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            table_->item(r, 11)->setText(QString());
+            table_->setSpan(r, 3, 1, 8);
+        }
     }
     table_->resizeColumnsToContents();
+    table_->horizontalHeader()->setStretchLastSection(true);
     if (!entries_.isEmpty()) {
         table_->setCurrentCell(std::clamp(chosen, 0, static_cast<int>(entries_.size()) - 1), 0);
     }
@@ -167,7 +177,8 @@ void LimitsWindow::ShowChosen() {
                     FormatNumber(entry.row, u"0");
     if (entry.result.limits) {
         title += u": "_s + DecisionText(*entry.result.limits) + u", "_s +
-                 GuidelineText(entry.aboveGuideline);
+                 (entry.aboveGuideline ? GuidelineText(true)
+                                       : u"vyhovuje požadavku na mez detekce"_s);
     } else {
         title += u": nelze vyhodnotit: "_s + entry.result.error;
     }
