@@ -212,6 +212,7 @@ LimitsWindow& OpenLimitsWindow(Program& program, QMdiArea& area, int track, int 
     if (!window) {
         window = new LimitsWindow(program);
         area.addSubWindow(window);
+        window->setWindowIcon(area.window()->windowIcon());
     }
     window->Refresh();
     if (track > 0) {
