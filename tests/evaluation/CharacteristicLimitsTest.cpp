@@ -5,6 +5,7 @@
 #include "base/NumberFormat.h"
 #include "evaluation/CorrectionFactors.h"
 #include "evaluation/NormalDistribution.h"
+#include "evaluation/SampleActivity.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,11 @@ TEST(CharacteristicLimits, TheWorkedExampleOfIso11929) {
     for (int column = 0; column < RunTable::kColumns; ++column) {
         EXPECT_EQ(table.Cell(1, column), before[column]) << column;
     }
+    // y and y* are the table's activity and NVA, in other words.
+    EvaluateSampleRow(*t, 1, 1);
+    EXPECT_NEAR(Shown(table, 1, Activity), l.y, 5e-5 * l.y);
+    EXPECT_NEAR(Shown(table, 1, DecisionThreshold), l.decisionThreshold,
+                5e-5 * l.decisionThreshold);
 }
 
 TEST(CharacteristicLimits, PropertiesThatHoldForEveryRow) {
