@@ -1,5 +1,7 @@
 #include "app/ui/LinkPictures.h"
 
+#include "widgets/DrawnIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -36,27 +38,21 @@ QPixmap ConnectedPicture(int size) { return Plug(size, QColor(40, 170, 60), true
 QPixmap NotConnectedPicture(int size) { return Plug(size, QColor(210, 50, 40), false); }
 
 QIcon ProgramIcon() {
-    QIcon icon;
-    for (const int size : {16, 32, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        p.setPen(QPen(QColor(20, 60, 120), 1.5));
-        p.setBrush(QColor(70, 130, 200));
-        p.drawEllipse(QRectF(2, 2, 28, 28));
-        QPainterPath decay;
-        decay.moveTo(7, 9);
-        for (int x = 7; x <= 25; ++x) {
-            decay.lineTo(x, 24 - 15 * std::exp(-(x - 7) / 5.0));
-        }
-        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(decay);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return DrawnIcon(
+        [](QPainter& p) {
+            p.setPen(QPen(QColor(20, 60, 120), 1.5));
+            p.setBrush(QColor(70, 130, 200));
+            p.drawEllipse(QRectF(2, 2, 28, 28));
+            QPainterPath decay;
+            decay.moveTo(7, 9);
+            for (int x = 7; x <= 25; ++x) {
+                decay.lineTo(x, 24 - 15 * std::exp(-(x - 7) / 5.0));
+            }
+            p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(decay);
+        },
+        {16, 32, 64});
 }
 
 }  // namespace kaven
