@@ -257,22 +257,21 @@ TEST_F(ResultsFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
 }
 
 TEST_F(ResultsFile, ADecimalCommaFileEvaluatesToTheSameNumbersWithAPoint) {
-    const auto fill = [](RunTable& table, int row) {
-        table.SetCell(row, Code, u"VZO"_s);
-        table.SetCell(row, BackgroundCounts, u"150/3600"_s);
-        table.SetCell(row, SampleCounts, u"2400/1800"_s);
-        table.SetCell(row, ParamB, u"0,46982 / 100,00"_s);
-        table.SetCell(row, ParamC, u"1,01137 / 3,00"_s);
-        table.SetCell(row, ParamD, u"0,30571 / 50,00"_s);
-        table.SetCell(row, Volume, u"0,5"_s);
-        table.SetCell(row, Efficiency, u"0,0421"_s);
+    const RowCells sample = {
+        {Code, u"VZO"_s},
+        {BackgroundCounts, u"150/3600"_s},
+        {SampleCounts, u"2400/1800"_s},
+        {ParamB, u"0,46982 / 100,00"_s},
+        {ParamC, u"1,01137 / 3,00"_s},
+        {ParamD, u"0,30571 / 50,00"_s},
+        {Volume, u"0,5"_s},
+        {Efficiency, u"0,0421"_s},
     };
     t->settings.KAlpha = 1.645f;
     t->settings.KBeta = 1.645f;
     t->settings.RelativeUncertainty = 0.1f;
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
-    fill(t->Tables[1], 1);
-    fill(t->Tables[2], 7);
+    ResultsFileBuilder(t->Tables).Row(1, 1, sample).Row(2, 7, sample);
     EvaluateTables(*t);
     ASSERT_TRUE(SaveResultsFile(*t, Path()));
     const QString czech = t->Tables[2].Cell(7, Nmp);
