@@ -12,23 +12,21 @@ namespace kaven {
 namespace {
 
 QPixmap Plug(int size, const QColor& colour, bool joined) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    p.setPen(QPen(colour.darker(160), 1.0));
-    p.setBrush(colour);
-    const double gap = joined ? 0.0 : 2.5;
-    // left half: a body with two pins; right half: the socket
-    p.drawRoundedRect(QRectF(1.0, 5.0, 5.0 - gap / 2, 6.0), 1.0, 1.0);
-    p.drawRect(QRectF(6.0 - gap / 2, 6.0, 2.0, 1.2));
-    p.drawRect(QRectF(6.0 - gap / 2, 8.8, 2.0, 1.2));
-    p.drawRoundedRect(QRectF(8.0 + gap / 2, 4.5, 6.5 - gap / 2, 7.0), 1.0, 1.0);
-    p.setPen(QPen(colour.darker(160), 1.4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(0.2, 8.0), QPointF(1.0, 8.0));
-    p.drawLine(QPointF(14.5, 8.0), QPointF(15.8, 8.0));
-    return pixmap;
+    return DrawnPixmap(
+        [&](QPainter& p) {
+            p.setPen(QPen(colour.darker(160), 1.0));
+            p.setBrush(colour);
+            const double gap = joined ? 0.0 : 2.5;
+            // left half: a body with two pins; right half: the socket
+            p.drawRoundedRect(QRectF(1.0, 5.0, 5.0 - gap / 2, 6.0), 1.0, 1.0);
+            p.drawRect(QRectF(6.0 - gap / 2, 6.0, 2.0, 1.2));
+            p.drawRect(QRectF(6.0 - gap / 2, 8.8, 2.0, 1.2));
+            p.drawRoundedRect(QRectF(8.0 + gap / 2, 4.5, 6.5 - gap / 2, 7.0), 1.0, 1.0);
+            p.setPen(QPen(colour.darker(160), 1.4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(0.2, 8.0), QPointF(1.0, 8.0));
+            p.drawLine(QPointF(14.5, 8.0), QPointF(15.8, 8.0));
+        },
+        size, 16.0);
 }
 
 }  // namespace
