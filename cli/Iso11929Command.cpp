@@ -77,8 +77,7 @@ int RunIso11929Command(Program& program, const QStringList& arguments) {
             }
         }
     }
-    return failed || static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError
-                                                                             : kExitOk;
+    return failed || static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError : kExitOk;
 }
 
 }  // namespace kaven

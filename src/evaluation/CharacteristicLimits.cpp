@@ -15,16 +15,17 @@ namespace kaven {
 
 namespace {
 
-LimitsResult Failed(const QString& why) { return {std::nullopt, why}; }
+LimitsResult Failed(const QString& why) {
+    return {std::nullopt, why};
+}
 
 // u~(y~) of the model.
 double TrueValueUncertainty(const LimitsModel& m, double trueValue) {
     const double w = m.calibrationFactor;
     const double backgroundRate = m.backgroundCounts / m.backgroundTime;
-    const double counting =
-        w * w *
-        ((trueValue / w + backgroundRate) / m.grossTime +
-         m.backgroundCounts / (m.backgroundTime * m.backgroundTime));
+    const double counting = w * w *
+                            ((trueValue / w + backgroundRate) / m.grossTime +
+                             m.backgroundCounts / (m.backgroundTime * m.backgroundTime));
     const double calibration = trueValue * m.relativeUncertainty;
     return std::sqrt(std::max(counting, 0.0) + calibration * calibration);
 }
@@ -75,10 +76,9 @@ LimitsResult ComputeCharacteristicLimits(const LimitsModel& m) {
     CharacteristicLimits l;
     const double w = m.calibrationFactor;
     l.y = w * (m.grossCounts / m.grossTime - m.backgroundCounts / m.backgroundTime);
-    const double counting =
-        w * w *
-        (m.grossCounts / (m.grossTime * m.grossTime) +
-         m.backgroundCounts / (m.backgroundTime * m.backgroundTime));
+    const double counting = w * w *
+                            (m.grossCounts / (m.grossTime * m.grossTime) +
+                             m.backgroundCounts / (m.backgroundTime * m.backgroundTime));
     l.uncertainty = std::sqrt(counting + std::pow(l.y * m.relativeUncertainty, 2));
     if (!(l.uncertainty > 0)) {
         return Failed(u"nulová nejistota u(y): vzorek ani pozadí nemají žádné impulzy"_s);
@@ -103,8 +103,7 @@ LimitsResult ComputeCharacteristicLimits(const LimitsModel& m) {
     const double x = l.y / u;
     const double logOmega = LogNormalCdf(x);
     l.bestEstimate = u * (x + DensityOverCdf(x));
-    l.bestUncertainty =
-        std::sqrt(std::max(u * u - (l.bestEstimate - l.y) * l.bestEstimate, 0.0));
+    l.bestUncertainty = std::sqrt(std::max(u * u - (l.bestEstimate - l.y) * l.bestEstimate, 0.0));
     // p = omega (1 - gamma/2), q = 1 - omega gamma/2; k_q = -k(omega gamma/2).
     const double kP = NormalQuantileOfLog(logOmega + std::log1p(-m.gamma / 2));
     const double kQ = -NormalQuantileOfLog(logOmega + std::log(m.gamma / 2));
@@ -119,8 +118,7 @@ LimitsResult ComputeCharacteristicLimits(const LimitsModel& m) {
     return {l, QString()};
 }
 
-RowModel LimitsModelOfRow(const RunTable& table, int row, const Settings& settings,
-                          double gamma) {
+RowModel LimitsModelOfRow(const RunTable& table, int row, const Settings& settings, double gamma) {
     const auto failed = [](const QString& why) { return RowModel{std::nullopt, why}; };
     if (!table.HasRow(row) || table.Cell(row, Code) != RowKind::Sample) {
         return failed(u"řádek není vzorek vody (VZO)"_s);
@@ -137,8 +135,8 @@ RowModel LimitsModelOfRow(const RunTable& table, int row, const Settings& settin
         const double volume = ReadDecimal(table.Cell(row, Volume));
         const double efficiency = ReadDecimal(table.Cell(row, Efficiency));
         const QString& bCell = table.Cell(row, ParamB);
-        const double b = bCell.contains(u'/') ? ReadFactor(bCell)
-                                              : FactorBFromTimes(table, row).factor;
+        const double b =
+            bCell.contains(u'/') ? ReadFactor(bCell) : FactorBFromTimes(table, row).factor;
         const double c = ReadFactor(table.Cell(row, ParamC));
         const double d = ReadFactor(table.Cell(row, ParamD));
         const std::pair<double, QString> positives[] = {

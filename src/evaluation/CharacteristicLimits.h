@@ -21,15 +21,15 @@ struct Settings;
 
 // The inputs of the model, in double precision.
 struct LimitsModel {
-    double grossCounts = 0;       // n_g
-    double grossTime = 0;         // t_g, s
-    double backgroundCounts = 0;  // n_0
-    double backgroundTime = 0;    // t_0, s
-    double calibrationFactor = 0;  // w, Bq/l per count per second
+    double grossCounts = 0;          // n_g
+    double grossTime = 0;            // t_g, s
+    double backgroundCounts = 0;     // n_0
+    double backgroundTime = 0;       // t_0, s
+    double calibrationFactor = 0;    // w, Bq/l per count per second
     double relativeUncertainty = 0;  // u_rel(w)
-    double kAlpha = 0;  // k(1-alpha), decision threshold
-    double kBeta = 0;   // k(1-beta), detection limit
-    double gamma = 0.05;  // 1 - gamma is the coverage probability
+    double kAlpha = 0;               // k(1-alpha), decision threshold
+    double kBeta = 0;                // k(1-beta), detection limit
+    double gamma = 0.05;             // 1 - gamma is the coverage probability
 };
 
 // Every value in Bq/l.

@@ -25,7 +25,9 @@ double TailRatio(double t) {
     return 1 / denominator;
 }
 
-double Density(double x) { return std::exp(-0.5 * x * x - kLogSqrtTwoPi); }
+double Density(double x) {
+    return std::exp(-0.5 * x * x - kLogSqrtTwoPi);
+}
 
 // A first guess of the quantile to about 1e-9 relative: a rational
 // approximation in three regions (central, and the two tails in sqrt(-2 ln p)).
@@ -55,7 +57,9 @@ double RationalQuantile(double p) {
 
 }  // namespace
 
-double NormalCdf(double x) { return 0.5 * std::erfc(-x / std::numbers::sqrt2); }
+double NormalCdf(double x) {
+    return 0.5 * std::erfc(-x / std::numbers::sqrt2);
+}
 
 double LogNormalCdf(double x) {
     if (x < kFarTail) {

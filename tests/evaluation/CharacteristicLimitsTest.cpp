@@ -102,8 +102,8 @@ TEST(CharacteristicLimits, TheWorkedExampleOfIso11929) {
     const double w = LimitsModelOfRow(table, 1, t->settings).model->calibrationFactor;
     EXPECT_NEAR(w, 1.2 / (0.8 * 0.9 * 0.3 * 0.5), 1e-6);
     const double s = t->settings.RelativeUncertainty;
-    EXPECT_NEAR(l.detectionLimit,
-                (2 * l.decisionThreshold + k * k * w / 360) / (1 - k * k * s * s), 1e-9);
+    EXPECT_NEAR(l.detectionLimit, (2 * l.decisionThreshold + k * k * w / 360) / (1 - k * k * s * s),
+                1e-9);
     // 4.5 u(y) above zero the best estimate is the result and the interval
     // y -+ 1.96 u(y), to about 1e-4 Bq/l.
     EXPECT_NEAR(l.bestEstimate, l.y, 1e-4);
@@ -123,13 +123,13 @@ TEST(CharacteristicLimits, TheWorkedExampleOfIso11929) {
 
 TEST(CharacteristicLimits, PropertiesThatHoldForEveryRow) {
     const LimitsModel rows[] = {
-        Model(2591, 360, 41782, 7200, 11.11, 0.2),  // far above the threshold
-        Model(410, 1800, 380, 1800, 25, 0.1),       // near the threshold
-        Model(380, 1800, 380, 1800, 25, 0.1),       // y = 0
-        Model(300, 1800, 420, 1800, 25, 0.1),       // y below zero
-        Model(0, 600, 150, 3600, 40, 0.05),         // no sample counts
-        Model(20, 600, 0, 3600, 40, 0),             // no background counts
-        Model(10, 32767, 1.0e6, 1000, 2, 0),        // y / u(y) far below -30
+        Model(2591, 360, 41782, 7200, 11.11, 0.2),            // far above the threshold
+        Model(410, 1800, 380, 1800, 25, 0.1),                 // near the threshold
+        Model(380, 1800, 380, 1800, 25, 0.1),                 // y = 0
+        Model(300, 1800, 420, 1800, 25, 0.1),                 // y below zero
+        Model(0, 600, 150, 3600, 40, 0.05),                   // no sample counts
+        Model(20, 600, 0, 3600, 40, 0),                       // no background counts
+        Model(10, 32767, 1.0e6, 1000, 2, 0),                  // y / u(y) far below -30
         Model(900, 1200, 150, 3600, 30, 0.12, 2.326, 1.282),  // unequal quantiles
         Model(40, 1200, 150, 3600, 30, 0.3, 1.282, 2.326),
         Model(5000, 3600, 100, 3600, 8, 0.42, 1.645, 2.326),  // k(1-beta) u_rel close to 1
@@ -137,8 +137,8 @@ TEST(CharacteristicLimits, PropertiesThatHoldForEveryRow) {
     for (const double gamma : {0.05, 0.1}) {
         for (LimitsModel m : rows) {
             m.gamma = gamma;
-            SCOPED_TRACE(testing::Message() << "n_g=" << m.grossCounts << " n_0="
-                                            << m.backgroundCounts << " gamma=" << gamma);
+            SCOPED_TRACE(testing::Message() << "n_g=" << m.grossCounts
+                                            << " n_0=" << m.backgroundCounts << " gamma=" << gamma);
             const CharacteristicLimits l = Limits(m);
             EXPECT_GT(l.bestEstimate, 0);
             EXPECT_GE(l.bestEstimate, l.y);
@@ -184,7 +184,8 @@ TEST(CharacteristicLimits, WhatCannotBeEvaluated) {
         const char16_t* error;
     } cases[] = {
         {Model(10, 600, 10, 600, 5, 0.5, 1.645, 2.0), u"mez detekce neexistuje: k(1-β)·s ≥ 1"},
-        {Model(0, 600, 0, 600, 5, 0.1), u"nulová nejistota u(y): vzorek ani pozadí nemají žádné impulzy"},
+        {Model(0, 600, 0, 600, 5, 0.1),
+         u"nulová nejistota u(y): vzorek ani pozadí nemají žádné impulzy"},
         {Model(10, 600, -1, 600, 5, 0.1), u"záporný počet impulzů"},
         {Model(10, 600, 10, 600, 0, 0.1), u"kalibrační faktor w = C/(B·D·ε·V) musí být kladný"},
         {Model(10, 0, 10, 600, 5, 0.1), u"doba měření musí být kladná"},
@@ -200,7 +201,8 @@ TEST(CharacteristicLimits, WhatCannotBeEvaluated) {
         EXPECT_EQ(ComputeCharacteristicLimits(badGamma).error, u"γ musí ležet mezi 0 a 1"_s);
     }
     // Just below the bound the limit exists, and is large.
-    const LimitsResult close = ComputeCharacteristicLimits(Model(10, 600, 10, 600, 5, 0.499, 1.645, 2.0));
+    const LimitsResult close =
+        ComputeCharacteristicLimits(Model(10, 600, 10, 600, 5, 0.499, 1.645, 2.0));
     ASSERT_TRUE(close.limits);
     EXPECT_GT(close.limits->detectionLimit, 100 * close.limits->decisionThreshold);
 }

@@ -17,8 +17,8 @@ TEST(GuidelineFile, ReadsItsLineAndKeepsTheOthers) {
     EXPECT_EQ(ParseGuideline("GuidelineValue=2.5\r\n"), 2.5);
     EXPECT_EQ(ParseGuideline("Other=1\nGuidelineValue = 7\n"), kDefaultGuideline);
     EXPECT_EQ(ParseGuideline(" GuidelineValue=7 \n"), 7);
-    for (const QByteArray bad : {"GuidelineValue=abc", "GuidelineValue=-1", "GuidelineValue=0",
-                                 "GuidelineValue=inf"}) {
+    for (const QByteArray bad :
+         {"GuidelineValue=abc", "GuidelineValue=-1", "GuidelineValue=0", "GuidelineValue=inf"}) {
         EXPECT_EQ(ParseGuideline(bad), kDefaultGuideline) << bad.toStdString();
     }
     EXPECT_EQ(WithGuideline("", 12.5), QByteArray("GuidelineValue=12.5\r\n"));

@@ -46,9 +46,9 @@ TEST(NormalDistribution, TheFarLowerTailInLogarithms) {
     // + ln(1 - 1/x^2 + 3/x^4 - 15/x^6 + 105/x^8 ...), far below x = -30.
     for (const double x : {-40.0, -100.0, -1000.0}) {
         const double x2 = x * x;
-        const double series = -x2 / 2 - std::log(-x * std::sqrt(2 * std::numbers::pi)) +
-                              std::log(1 - 1 / x2 + 3 / (x2 * x2) - 15 / (x2 * x2 * x2) +
-                                       105 / (x2 * x2 * x2 * x2));
+        const double series =
+            -x2 / 2 - std::log(-x * std::sqrt(2 * std::numbers::pi)) +
+            std::log(1 - 1 / x2 + 3 / (x2 * x2) - 15 / (x2 * x2 * x2) + 105 / (x2 * x2 * x2 * x2));
         EXPECT_NEAR(LogNormalCdf(x), series, 1e-13 * std::fabs(series)) << x;
         EXPECT_NEAR(NormalQuantileOfLog(series), x, 1e-12 * std::fabs(x)) << x;
         // phi/Phi lies just above -x.

@@ -61,7 +61,9 @@ void PaintLimitsPlot(QPainter& painter, const QRectF& area, const Characteristic
     const double left = area.left() + metrics.horizontalAdvance(u"00000"_s) / 2;
     const double right = area.right() - metrics.horizontalAdvance(u"00000"_s) / 2;
     const double axisY = area.top() + 5 * line;
-    const auto at = [&](double value) { return left + (value - low) / (high - low) * (right - left); };
+    const auto at = [&](double value) {
+        return left + (value - low) / (high - low) * (right - left);
+    };
 
     const QColor ink(30, 30, 30);
     painter.setPen(QPen(ink, line / 12));
@@ -117,9 +119,9 @@ void PaintLimitsPlot(QPainter& painter, const QRectF& area, const Characteristic
     const double barY = axisY - 1.2 * line;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(60, 110, 200, 170));
-    painter.drawRect(QRectF(QPointF(at(l.lowerLimit), barY - line / 4),
-                            QPointF(std::max(at(l.upperLimit), at(l.lowerLimit) + 1.0),
-                                    barY + line / 4)));
+    painter.drawRect(
+        QRectF(QPointF(at(l.lowerLimit), barY - line / 4),
+               QPointF(std::max(at(l.upperLimit), at(l.lowerLimit) + 1.0), barY + line / 4)));
     painter.setBrush(QColor(20, 40, 120));
     painter.drawEllipse(QPointF(at(l.bestEstimate), barY), line / 3, line / 3);
 

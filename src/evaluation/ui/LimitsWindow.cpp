@@ -80,7 +80,8 @@ LimitsWindow::LimitsWindow(Program& program, QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(Qt::TextWordWrap));
+    table_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) |
+                                                    Qt::Alignment(Qt::TextWordWrap));
     table_->horizontalHeader()->setMinimumHeight(table_->fontMetrics().height() * 4);
     layout->addWidget(table_, 1);
     connect(table_, &QTableWidget::currentCellChanged, this, &LimitsWindow::ShowChosen);
@@ -112,10 +113,11 @@ LimitsWindow::LimitsWindow(Program& program, QWidget* parent)
 void LimitsWindow::Refresh() {
     const GuidelineSetting guideline = LoadGuideline(program_.Home);
     if (!guideline.error.isEmpty()) {
-        program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
-                                u"Došlo k chybě při čtení/zápisu souboru "_s +
-                                    program_.Home.filePath(QString::fromLatin1(kGuidelineFileName)) +
-                                    u"\r("_s + guideline.error + u')');
+        program_.Op.ShowMessage(
+            MessageIcon::Error, u"Chyba"_s,
+            u"Došlo k chybě při čtení/zápisu souboru "_s +
+                program_.Home.filePath(QString::fromLatin1(kGuidelineFileName)) + u"\r("_s +
+                guideline.error + u')');
     }
     guideline_ = guideline.value;
     entries_ = SampleLimitsOfTables(program_.Tables, program_.settings, kGamma, guideline_);
@@ -176,9 +178,9 @@ void LimitsWindow::ShowChosen() {
     QString title = u"Trasa "_s + FormatNumber(entry.track, u"0") + u", řádek "_s +
                     FormatNumber(entry.row, u"0");
     if (entry.result.limits) {
-        title += u": "_s + DecisionText(*entry.result.limits) + u", "_s +
-                 (entry.aboveGuideline ? GuidelineText(true)
-                                       : u"vyhovuje požadavku na mez detekce"_s);
+        title +=
+            u": "_s + DecisionText(*entry.result.limits) + u", "_s +
+            (entry.aboveGuideline ? GuidelineText(true) : u"vyhovuje požadavku na mez detekce"_s);
     } else {
         title += u": nelze vyhodnotit: "_s + entry.result.error;
     }
@@ -192,16 +194,16 @@ std::optional<QString> LimitsWindow::WritePdf(const QString& path) const {
 }
 
 void LimitsWindow::PrintToPdf() {
-    const QString path = program_.Op.ChooseFileToSave(
-        u"Tisk do PDF"_s, program_.Home.filePath(u"DATA"_s), u"Dokument PDF (*.pdf)|*.pdf"_s,
-        u"limity.pdf"_s);
+    const QString path =
+        program_.Op.ChooseFileToSave(u"Tisk do PDF"_s, program_.Home.filePath(u"DATA"_s),
+                                     u"Dokument PDF (*.pdf)|*.pdf"_s, u"limity.pdf"_s);
     if (path.isEmpty()) {
         return;
     }
     if (const auto reason = WritePdf(path)) {
-        program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
-                                u"Došlo k chybě při čtení/zápisu souboru "_s + path + u"\r("_s +
-                                    *reason + u')');
+        program_.Op.ShowMessage(
+            MessageIcon::Error, u"Chyba"_s,
+            u"Došlo k chybě při čtení/zápisu souboru "_s + path + u"\r("_s + *reason + u')');
         return;
     }
     program_.Op.SetStatusText(u"Limity uloženy do "_s + QDir::toNativeSeparators(path));
