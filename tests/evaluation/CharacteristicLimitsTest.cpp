@@ -66,7 +66,8 @@ TEST(CharacteristicLimits, TheWorkedExampleOfIso11929) {
     // 360 s over 41782 background counts in 7200 s, V = 0.5 l, eps = 0.3,
     // 1/f = C / (B D) = 1.2 / (0.8 * 0.9), u_rel(w) from u(V) = 0.005 l,
     // u(eps) = 0.015 and u(f) = 0.2 / sqrt(3), k(1-alpha) = k(1-beta) = 1.645.
-    // Published: y = 15.49 Bq/l, u(y) = 3.4755 Bq/l, y* = 2.378 Bq/l.
+    // Published: y = 15.49 Bq/l, u(y) = 3.4755 Bq/l. y* = 2.378 Bq/l is
+    // k(1-alpha) w sqrt(n0/t0 (1/tg + 1/t0)) worked by hand for these data.
     TestProgram t;
     t->settings.KAlpha = 1.645f;
     t->settings.KBeta = 1.645f;
