@@ -1,8 +1,12 @@
 #include "base/FileIo.h"
 
+#include "base/SystemErrorText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -11,17 +15,19 @@ namespace kaven {
 FileContent ReadWholeFile(const QString& path, qint64 limit) {
     FileContent content;
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        content.error = file.errorString();
+        content.error = SystemErrorText(file.error(), errno);
         return content;
     }
     if (file.size() > limit) {
-        content.error = u"File too large"_s;
+        content.error = FileTooLargeText();
         return content;
     }
+    errno = 0;
     content.bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError) {
-        content.error = file.errorString();
+        content.error = SystemErrorText(file.error(), errno);
         return content;
     }
     content.ok = true;
@@ -35,19 +41,20 @@ std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray
     constexpr auto anyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (info.exists() && (!info.isWritable() || (info.permissions() & anyWrite) == 0)) {
-        return u"File is read-only"_s;
+        return FileReadOnlyText();
     }
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
+        return SystemErrorText(file.error(), errno);
     }
     if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
+        const QString error = SystemErrorText(file.error(), errno);
         file.cancelWriting();
         return error;
     }
     if (!file.commit()) {
-        return file.errorString();
+        return SystemErrorText(file.error(), errno);
     }
     return std::nullopt;
 }

@@ -3,10 +3,12 @@
 #include "base/BinaryRecord.h"
 #include "base/FileIo.h"
 #include "base/NumberFormat.h"
+#include "base/SystemErrorText.h"
 #include "chambers/ChamberNames.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -110,23 +112,24 @@ std::optional<HistoryError> ApplyWrites(const QString& path, const QList<RecordW
     constexpr auto anyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (QFile::exists(path) && (QFile::permissions(path) & anyWrite) == 0) {
-        return HistoryError{HistoryError::File, u"File is read-only"_s};
+        return HistoryError{HistoryError::File, FileReadOnlyText()};
     }
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadWrite)) {
-        return HistoryError{HistoryError::File, file.errorString()};
+        return HistoryError{HistoryError::File, SystemErrorText(file.error(), errno)};
     }
     for (const RecordWrite& write : writes) {
         const qint64 size = file.size();
         if (write.offset > size) {
             // Records between the old end and the entry carry no data.
             if (!file.seek(size) || file.write(QByteArray(write.offset - size, '\0')) < 0) {
-                return HistoryError{HistoryError::File, file.errorString()};
+                return HistoryError{HistoryError::File, SystemErrorText(file.error(), errno)};
             }
         }
         if (!file.seek(write.offset) || file.write(write.bytes) != write.bytes.size() ||
             !file.flush()) {
-            return HistoryError{HistoryError::File, file.errorString()};
+            return HistoryError{HistoryError::File, SystemErrorText(file.error(), errno)};
         }
     }
     return std::nullopt;
@@ -141,8 +144,9 @@ std::optional<HistoryError> Append(const std::optional<QString>& path, MakeWrite
     {
         QFile file(*path);
         if (file.exists()) {
+            errno = 0;
             if (!file.open(QIODevice::ReadOnly)) {
-                return HistoryError{HistoryError::File, file.errorString()};
+                return HistoryError{HistoryError::File, SystemErrorText(file.error(), errno)};
             }
             count = BinaryRecord(file.read(2)).Int16(1);
         }

@@ -12,6 +12,7 @@
 #include "link/QtSerialPort.h"
 #include "runs/ui/Konec_mereni.h"
 #include "runs/ui/TrackWindow.h"
+#include "shell/CzechQtTexts.h"
 #include "shell/MainWindowMenus.h"
 #include "spectra/ui/SpectrumWindows.h"
 #include "chambers/ChamberFile.h"
@@ -23,6 +24,7 @@
 #include "shell/FrmSplash.h"
 #include "evaluation/ui/Stati.h"
 #include "printing/ui/Form3.h"
+#include "printing/ui/ProgramPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +32,6 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPrinter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@ void RefuseSecondInstance() {
 int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"KAVEN"_s);
+    InstallCzechQtTexts(application);
     if (hooks.onStarted) {
         hooks.onStarted(application);
     }
@@ -119,7 +121,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     SpectrumWindows spectra(program, window);
     MenuWindows windows;
     // One printer for the whole run, so that its set-up holds from print to print.
-    QPrinter printer(QPrinter::HighResolution);
+    ProgramPrinter printer;
     windows.print = [&program, &window, &printer] {
         Form3 dialog(program, printer, window.windowTitle(), &window);
         dialog.exec();

@@ -105,7 +105,7 @@ TEST_F(GuiStartup, FirstStartInAnEmptyFolderThenQuitAnsweredYes) {
     EXPECT_EQ(QString::fromUtf8(ReadWholeFile(facts).bytes),
               u"KAVEN\nminimised\nNastavení načteno z KAVEN.CFG\nlink down\n"_s);
     // an empty folder has no chambers yet: start-up says so first
-    EXPECT_EQ(Log(), u"Pozor...|Nejsou definovány žádné komory...\nOtázka|Chcete ukončit program KAVEN ?\n"_s);
+    EXPECT_EQ(Log(), u"Pozor...|Nejsou definovány žádné komory...\nKomory přidáte v okně Nastavení, tlačítkem Komory.\nOtázka|Chcete ukončit program KAVEN ?\n"_s);
     for (const char* folder : {"UCI", "POZ", "PLT", "DATA"}) {
         EXPECT_TRUE(QFileInfo(File(QString::fromLatin1(folder))).isDir()) << folder;
     }
