@@ -64,7 +64,9 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
                                                    qEnvironmentVariable("KAVEN_HOME"),
                                                    QCoreApplication::applicationDirPath()))
                              .absolutePath();
-    QDir().mkpath(home);
+    if (!QFileInfo::exists(home) && QDir().mkpath(home)) {
+        FurnishNewProgramFolder(home);
+    }
 
     QtClock clock;
     QtOperator op;
