@@ -10,12 +10,15 @@
 #include "app/SettingsFile.h"
 #include "app/ui/MDIkaven.h"
 #include "base/FileIo.h"
+#include "printing/ui/ProgramPrinter.h"
 #include "shell/KavenMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QDir>
 #include <QFileInfo>
@@ -248,6 +251,11 @@ TEST_F(GuiStartup, WithoutAPrinterPrintingFailsOnceThenGoesToPdf) {
                 Note(log, box->windowTitle() + u'|' + box->text());
                 QAbstractButton* yes = box->button(QMessageBox::Yes);
                 (yes != nullptr ? yes : box->buttons().value(0))->click();
+            } else if (auto* setup = qobject_cast<QPrintDialog*>(modal)) {
+                const auto* why = setup->findChild<QLabel*>(u"NoPrinter"_s);
+                Note(log, setup->windowTitle() + u'|' + (why != nullptr ? why->text() : u"-"_s));
+                SaveShot(setup, u"printer-setup-no-printer.png"_s);
+                setup->reject();
             } else if (auto* choice = qobject_cast<QFileDialog*>(modal)) {
                 const auto* buttons = choice->findChild<QDialogButtonBox*>();
                 Note(log, choice->windowTitle() + u'|' +
@@ -284,13 +292,15 @@ TEST_F(GuiStartup, WithoutAPrinterPrintingFailsOnceThenGoesToPdf) {
     };
     hooks.onShown = [](MDIkaven& window) {
         QTimer::singleShot(50, &window, [&window] {
+            window.findChild<QAction*>(u"m01(1)"_s)->trigger();
             window.findChild<QAction*>(u"m51(8)"_s)->trigger();
             window.close();
         });
     };
     EXPECT_EXIT(std::exit(RunProgram(home.path(), hooks)), testing::ExitedWithCode(0), "");
     const QString ask = u"Tisk do PDF…|DATA|Uložit|Zrušit\n"_s;
-    EXPECT_EQ(Log(), ask + ask + u"Chyba|Výsledky se nepodařilo vytisknout.\n"_s + ask +
+    EXPECT_EQ(Log(), u"Tisk|"_s + NoPrinterText() + u'\n' + ask + ask +
+                         u"Chyba|Výsledky se nepodařilo vytisknout.\n"_s + ask +
                          u"|Výsledky jsou vytištěny.\nOtázka|Chcete ukončit program KAVEN ?\n"_s)
         << Log().toStdString();
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
