@@ -96,8 +96,12 @@ QString SystemErrorText(QFileDevice::FileError error, int code) {
     return known.isEmpty() ? ByKind(error) : known;
 }
 
-QString FileTooLargeText() { return u"Soubor je příliš velký"_s; }
+QString FileTooLargeText() {
+    return u"Soubor je příliš velký"_s;
+}
 
-QString FileReadOnlyText() { return u"Soubor je jen pro čtení"_s; }
+QString FileReadOnlyText() {
+    return u"Soubor je jen pro čtení"_s;
+}
 
 }  // namespace kaven

@@ -71,11 +71,8 @@ TEST(TableEvaluation, AZeroQuantileIsPointedOutOncePerEvaluation) {
         bool samples;
         int notices;
     } cases[] = {
-        {0, 0, true, 1},
-        {1.645f, 0, true, 1},
-        {0, 1.645f, true, 1},
-        {1.645f, 1.645f, true, 0},
-        {0, 0, false, 0},
+        {0, 0, true, 1},           {1.645f, 0, true, 1}, {0, 1.645f, true, 1},
+        {1.645f, 1.645f, true, 0}, {0, 0, false, 0},
     };
     for (const auto& c : cases) {
         TestProgram t;

@@ -30,7 +30,6 @@ T& Alive(const QPointer<T>& window) {
     return *shown;
 }
 
-
 bool Open(const QPointer<frmSplash>& splash) {
     return splash && Alive(splash).isVisible();
 }
@@ -67,7 +66,8 @@ TEST(FrmSplash, CentredOverItsOwnerOrTheScreen) {
     EXPECT_EQ(Alive(over).geometry().center(), owner.frameGeometry().center());
     Alive(over).close();
     QPointer<frmSplash> alone = ShowSplash();
-    EXPECT_EQ(Alive(alone).geometry().center(), Alive(alone).screen()->availableGeometry().center());
+    EXPECT_EQ(Alive(alone).geometry().center(),
+              Alive(alone).screen()->availableGeometry().center());
     Alive(alone).close();
 }
 

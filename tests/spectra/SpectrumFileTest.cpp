@@ -156,8 +156,7 @@ TEST_F(SpectrumFileIoTest, AShortFileReportsTheReasonAndKeepsWhatWasRead) {
     EXPECT_FALSE(SpectrumFileIo(*p, 1, Path(u"short.sp2"_s)));
     ASSERT_EQ(p.op.boxes.size(), 1);
     EXPECT_EQ(p.op.boxes[0].icon, MessageIcon::Error);
-    EXPECT_EQ(p.op.boxes[0].text,
-              kErrorPrefix + u"Neočekávaný konec souboru po 300 z 513 čísel"_s);
+    EXPECT_EQ(p.op.boxes[0].text, kErrorPrefix + u"Neočekávaný konec souboru po 300 z 513 čísel"_s);
     EXPECT_EQ(p->Spectrum.SpectrumTime, 300);
     EXPECT_EQ(p->Spectrum.RawSpectra[1], 1001);
     EXPECT_EQ(p->Spectrum.RawSpectra[299], 1299);

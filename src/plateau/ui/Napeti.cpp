@@ -393,9 +393,9 @@ void Napeti::Print() {
             continue;
         }
         const QString name = u"PLATO"_s + QString::number(track) + u".pdf"_s;
-        const std::optional<bool> printed =
-            printer_->Print(program_.Op, program_.HomeFile(u"DATA"_s), name,
-                            [&](QPrinter& printer) { return PrintChart(*charts_[track], printer); });
+        const std::optional<bool> printed = printer_->Print(
+            program_.Op, program_.HomeFile(u"DATA"_s), name,
+            [&](QPrinter& printer) { return PrintChart(*charts_[track], printer); });
         if (printed && !*printed) {
             program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
                                     u"Tiskárnu se nepodařilo otevřít."_s);

@@ -167,7 +167,9 @@ void Form3::OpenPrinterSetup() {
     noPrinter_->setVisible(!printer_.Installed());
 }
 
-QString Form3::DataFolder() const { return program_.HomeFile(u"DATA"_s); }
+QString Form3::DataFolder() const {
+    return program_.HomeFile(u"DATA"_s);
+}
 
 // The PDF is named after the results file, as a lab would file it.
 QString Form3::PdfName() const {

@@ -20,12 +20,14 @@ namespace kaven {
 
 namespace {
 
-bool SystemHasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+bool SystemHasPrinter() {
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
 
 QString ChoosePdfFile(Operator& op, const QString& folder, const QString& presetName) {
-    QString path = op.ChooseFileToSave(u"Tisk do PDF…"_s, folder,
-                                       u"Dokumenty PDF (*.pdf)|*.pdf|Všechny soubory (*.*)|*.*"_s,
-                                       presetName);
+    QString path =
+        op.ChooseFileToSave(u"Tisk do PDF…"_s, folder,
+                            u"Dokumenty PDF (*.pdf)|*.pdf|Všechny soubory (*.*)|*.*"_s, presetName);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
         path += u".pdf"_s;
     }
@@ -60,9 +62,13 @@ QPrinter& ProgramPrinter::Printer() {
     return *printer_;
 }
 
-bool ProgramPrinter::Installed() const { return installed_(); }
+bool ProgramPrinter::Installed() const {
+    return installed_();
+}
 
-bool ProgramPrinter::NeedsPdfFile() { return !Installed() && Printer().outputFileName().isEmpty(); }
+bool ProgramPrinter::NeedsPdfFile() {
+    return !Installed() && Printer().outputFileName().isEmpty();
+}
 
 void ProgramPrinter::Renew(bool keepOutputFile) {
     auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
