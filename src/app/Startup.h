@@ -23,10 +23,19 @@ QString ResolveProgramFolder(const QStringList& arguments, const QString& enviro
 // The program folder when none is named: the executable's folder, as long as
 // the program may write there and was not installed (an installed program
 // shares its folder with every other program and would litter it). Otherwise
-// `perUserFolder`; when that does not exist yet it is created and given the
-// sound files of the installation, so the calls of the program sound there.
+// `perUserFolder`; when that does not exist yet it is created, furnished
+// (FurnishNewProgramFolder) and given the sound files of the installation, so
+// the calls of the program sound there.
 QString DefaultProgramFolder(const QString& executableFolder, bool executableFolderWritable,
                              const QString& perUserFolder);
+
+// Gives a program folder that the program has just made itself what a
+// newcomer should find there: a placement file that opens the main window
+// maximised, and settings whose two quantiles are the usual 1.645 (k for a
+// probability of 0.95), so that the first evaluation yields real limits.
+// Files that exist are left alone. A folder that someone else made starts
+// as an empty one does: minimised, with an empty "kaven.cfg".
+void FurnishNewProgramFolder(const QString& folder);
 
 // The files an installation puts beside its program folders, in
 // <prefix>/share/kaven beside <prefix>/bin: "stop.wav" and "zvuky/hejty.wav".

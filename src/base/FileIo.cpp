@@ -1,5 +1,7 @@
 #include "base/FileIo.h"
 
+#include "base/SystemErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,21 +87,23 @@ FileContent ReadWholeFile(const QString& path, qint64 limit) {
         return content;
     }
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        content.error = file.errorString();
+        content.error = SystemErrorText(file.error(), errno);
         return content;
     }
     if (file.isSequential()) {
-        content.error = NotARegularFile(path).value_or(file.errorString());
+        content.error = NotARegularFile(path).value_or(SystemErrorText(file.error(), 0));
         return content;
     }
     if (file.size() > limit) {
-        content.error = u"File too large"_s;
+        content.error = FileTooLargeText();
         return content;
     }
+    errno = 0;
     content.bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError) {
-        content.error = file.errorString();
+        content.error = SystemErrorText(file.error(), errno);
         return content;
     }
     content.ok = true;
@@ -116,18 +120,19 @@ std::optional<SaveFailure> SaveFileAtomically(const QString& path, const QByteAr
     constexpr auto anyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (info.exists() && (!info.isWritable() || (info.permissions() & anyWrite) == 0)) {
-        return SaveFailure{false, u"File is read-only"_s};
+        return SaveFailure{false, FileReadOnlyText()};
     }
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        return WriteFailure(path, errno, file.error(), file.errorString());
+        return WriteFailure(path, errno, file.error(), SystemErrorText(file.error(), errno));
     }
     if (auto failure = WriteThrough(file, path, bytes)) {
         file.cancelWriting();
         return failure;
     }
     if (!file.commit()) {
-        return WriteFailure(path, errno, file.error(), file.errorString());
+        return WriteFailure(path, errno, file.error(), SystemErrorText(file.error(), errno));
     }
     return std::nullopt;
 }
@@ -143,7 +148,7 @@ std::optional<SaveFailure> WriteThrough(QFileDevice& file, const QString& path,
     if (written && errorNumber == 0) {
         return std::nullopt;
     }
-    return WriteFailure(path, errorNumber, file.error(), file.errorString());
+    return WriteFailure(path, errorNumber, file.error(), SystemErrorText(file.error(), errorNumber));
 }
 
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes) {

@@ -66,6 +66,14 @@ QByteArray EncodeChamberList(const ChamberList& chambers, const QByteArray& old)
     return file.Bytes();
 }
 
+namespace {
+
+// The spec's words, and where a newcomer adds the first chamber.
+const QString kNoChambers =
+    u"Nejsou definovány žádné komory...\rKomory přidáte v okně Nastavení, tlačítkem Komory."_s;
+
+}  // namespace
+
 void LoadChamberList(Program& program, bool createMissing) {
     const QString path = program.HomeFile(QString::fromLatin1(kChamberFileName));
     const auto complain = [&](const QString& text) {
@@ -80,7 +88,7 @@ void LoadChamberList(Program& program, bool createMissing) {
             }
         }
         program.Chambers = {BlankChamber()};
-        complain(u"Nejsou definovány žádné komory..."_s);
+        complain(kNoChambers);
         return;
     }
     const FileContent read = ReadWholeFile(path, kFileLimit);
@@ -93,7 +101,7 @@ void LoadChamberList(Program& program, bool createMissing) {
     ChamberFileContent content = DecodeChamberList(read.bytes);
     if (content.declaredCount <= 0) {
         program.Chambers = {BlankChamber()};
-        complain(u"Nejsou definovány žádné komory..."_s);
+        complain(kNoChambers);
         return;
     }
     if (content.truncated()) {

@@ -3,10 +3,12 @@
 #include "base/BinaryRecord.h"
 #include "base/FileIo.h"
 #include "base/NumberFormat.h"
+#include "base/SystemErrorText.h"
 #include "chambers/ChamberNames.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -110,15 +112,16 @@ std::optional<HistoryError> ApplyWrites(const QString& path, const QList<RecordW
     constexpr auto anyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (QFile::exists(path) && (QFile::permissions(path) & anyWrite) == 0) {
-        return HistoryError{HistoryError::File, u"File is read-only"_s};
+        return HistoryError{HistoryError::File, FileReadOnlyText()};
     }
     if (auto refused = NotARegularFile(path)) {
         return HistoryError{HistoryError::File, *refused};
     }
     QFile file(path);
     // Unbuffered: what a full disk refused is not written later, at the close.
+    errno = 0;
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        return HistoryError{HistoryError::File, file.errorString()};
+        return HistoryError{HistoryError::File, SystemErrorText(file.error(), errno)};
     }
     // Each write reaches the disk before the next one begins, so the count,
     // written last, never counts an entry that a full disk did not take; the
@@ -133,14 +136,14 @@ std::optional<HistoryError> ApplyWrites(const QString& path, const QList<RecordW
         if (write.offset > size) {
             // Records between the old end and the entry carry no data.
             if (!file.seek(size)) {
-                return fail(file.errorString());
+                return fail(SystemErrorText(file.error(), errno));
             }
             if (auto failure = WriteThrough(file, path, QByteArray(write.offset - size, '\0'))) {
                 return fail(failure->reason);
             }
         }
         if (!file.seek(write.offset)) {
-            return fail(file.errorString());
+            return fail(SystemErrorText(file.error(), errno));
         }
         if (auto failure = WriteThrough(file, path, write.bytes)) {
             return fail(failure->reason);
@@ -161,8 +164,9 @@ std::optional<HistoryError> Append(const std::optional<QString>& path, MakeWrite
         }
         QFile file(*path);
         if (file.exists()) {
+            errno = 0;
             if (!file.open(QIODevice::ReadOnly)) {
-                return HistoryError{HistoryError::File, file.errorString()};
+                return HistoryError{HistoryError::File, SystemErrorText(file.error(), errno)};
             }
             count = BinaryRecord(file.read(2)).Int16(1);
         }

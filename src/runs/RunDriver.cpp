@@ -15,6 +15,7 @@
 #include "evaluation/RowQuantities.h"
 #include "evaluation/SampleActivity.h"
 #include "evaluation/WorkingPointCheck.h"
+#include "evaluation/ZeroQuantileNotice.h"
 #include "link/CommandExecutor.h"
 #include "link/CommandSet.h"
 #include "link/FrameCodec.h"
@@ -295,6 +296,7 @@ private:
                 SaveChamberBackground(p_, track, row, p_.RoiSums[0][track], background.time, true);
             });
         } else if (code == u"VZO") {
+            zeroQuantiles_.BeforeSampleRow();
             EvaluateSampleRow(p_, track, row);
         } else if (code == u"UCI") {
             CalibrateEfficiencyRow(p_, track, row);
@@ -315,6 +317,7 @@ private:
     Program& p_;
     const RunWindows& w_;
     bool track1Measured_ = false;
+    ZeroQuantileNotice zeroQuantiles_{p_};
 };
 
 }  // namespace

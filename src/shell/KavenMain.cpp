@@ -13,6 +13,7 @@
 #include "link/QtSerialPort.h"
 #include "runs/ui/Konec_mereni.h"
 #include "runs/ui/TrackWindow.h"
+#include "shell/CzechQtTexts.h"
 #include "shell/MainWindowMenus.h"
 #include "spectra/ui/SpectrumWindows.h"
 #include "chambers/ChamberFile.h"
@@ -25,6 +26,7 @@
 #include "evaluation/ui/LimitsWindow.h"
 #include "evaluation/ui/Stati.h"
 #include "printing/ui/Form3.h"
+#include "printing/ui/ProgramPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +34,6 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPrinter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,7 @@ void RefuseSecondInstance(const InstanceLock& lock) {
 int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"KAVEN"_s);
+    InstallCzechQtTexts(application);
     if (hooks.onStarted) {
         hooks.onStarted(application);
     }
@@ -67,7 +69,9 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
                                                    qEnvironmentVariable("KAVEN_HOME"),
                                                    QCoreApplication::applicationDirPath()))
                              .absolutePath();
-    QDir().mkpath(home);
+    if (!QFileInfo::exists(home) && QDir().mkpath(home)) {
+        FurnishNewProgramFolder(home);
+    }
 
     QtClock clock;
     QtOperator op;
@@ -128,7 +132,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     SpectrumWindows spectra(program, window);
     MenuWindows windows;
     // One printer for the whole run, so that its set-up holds from print to print.
-    QPrinter printer(QPrinter::HighResolution);
+    ProgramPrinter printer;
     windows.print = [&program, &window, &printer] {
         Form3 dialog(program, printer, window.windowTitle(), &window);
         dialog.exec();

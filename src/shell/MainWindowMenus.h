@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPrinter>
 
 #include <array>
 #include <functional>
@@ -11,6 +10,8 @@ class QMenu;
 class QWidget;
 
 namespace kaven {
+
+class ProgramPrinter;
 
 struct Program;
 class MDIkaven;
@@ -40,7 +41,7 @@ public:
     // `printer` is the program's one printer: "&Volba tiskárny" sets it up for
     // the prints that follow.
     MainWindowMenus(Program& program, MDIkaven& window, std::array<TrackWindow*, 2> tracks,
-                    SpectrumWindows& spectra, QPrinter& printer, MenuWindows windows);
+                    SpectrumWindows& spectra, ProgramPrinter& printer, MenuWindows windows);
 
     // Toolbar button n (1..10), as the run driver addresses them.
     QAction* Button(int n) const { return buttons_[static_cast<std::size_t>(n - 1)]; }
@@ -75,7 +76,7 @@ private:
     QMenu* system_ = nullptr;
     QAction* service_ = nullptr;
     QWidget* panel_ = nullptr;
-    QPrinter& printer_;
+    ProgramPrinter& printer_;
 };
 
 }  // namespace kaven

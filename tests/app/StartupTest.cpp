@@ -4,6 +4,7 @@
 
 #include "TestProgram.h"
 #include "app/InstanceLock.h"
+#include "app/SettingsFile.h"
 #include "base/FileIo.h"
 
 #include <QFileInfo>
@@ -89,8 +90,20 @@ TEST(Startup, DefaultProgramFolderIsTheExecutablesUnlessInstalledOrReadOnly) {
         const QString folder = DefaultProgramFolder(site.Bin(), c.writable, site.UserFolder());
         EXPECT_EQ(folder, c.expectUserFolder ? site.UserFolder() : site.Bin());
         EXPECT_EQ(QFileInfo(site.UserFolder()).isDir(), c.expectUserFolder);
-        // The user's new folder gets the installation's sounds; nothing else is put there.
+        // The user's new folder gets the installation's sounds, a placement
+        // that opens maximised and the usual quantiles.
         EXPECT_EQ(QFileInfo::exists(site.UserFolder() + u"/stop.wav"_s), c.installed);
+        if (c.expectUserFolder) {
+            const Placement placement =
+                ParsePlacement(ReadWholeFile(site.UserFolder() + u"/MDI_KAVEN.INI"_s).bytes);
+            EXPECT_EQ(placement.windowState, 2);
+            const Settings settings =
+                DecodeSettings(ReadWholeFile(site.UserFolder() + u"/kaven.cfg"_s).bytes);
+            EXPECT_EQ(settings.KAlpha, 1.645f);
+            EXPECT_EQ(settings.KBeta, 1.645f);
+            EXPECT_EQ(settings.PortNumber, 0);
+            EXPECT_EQ(settings.RowCount, 10);
+        }
         if (c.installed) {
             EXPECT_EQ(ReadWholeFile(site.UserFolder() + u"/zvuky/hejty.wav"_s).bytes, "stop");
         }
@@ -105,8 +118,17 @@ TEST(Startup, AnExistingUserFolderKeepsItsOwnSounds) {
     ASSERT_FALSE(WriteFileAtomically(site.UserFolder() + u"/stop.wav"_s, "our own"));
     ASSERT_EQ(DefaultProgramFolder(site.Bin(), false, site.UserFolder()), site.UserFolder());
     EXPECT_EQ(ReadWholeFile(site.UserFolder() + u"/stop.wav"_s).bytes, "our own");
-    // a sound deleted on purpose stays deleted
+    // a sound deleted on purpose stays deleted, and nothing is added
     EXPECT_FALSE(QFileInfo::exists(site.UserFolder() + u"/zvuky/hejty.wav"_s));
+    EXPECT_EQ(QDir(site.UserFolder()).entryList(QDir::Files), QStringList{u"stop.wav"_s});
+}
+
+TEST(Startup, FurnishingANewFolderLeavesWhatExists) {
+    const QTemporaryDir folder;
+    ASSERT_FALSE(WriteFileAtomically(folder.filePath(u"kaven.cfg"_s), ""));
+    FurnishNewProgramFolder(folder.path());
+    EXPECT_EQ(QFileInfo(folder.filePath(u"kaven.cfg"_s)).size(), 0);
+    EXPECT_EQ(ParsePlacement(ReadWholeFile(folder.filePath(u"MDI_KAVEN.INI"_s)).bytes).windowState, 2);
 }
 
 TEST(Startup, WritingIsTriedInTheFolderItself) {

@@ -276,7 +276,9 @@ TEST(CliChambers, AnEmptyRegisterIsReportedAndNothingIsCreated) {
     QTemporaryDir home;
     const CliRun run = Cli(home.path(), {u"chambers"_s});
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.err, u"Pozor...: Nejsou definovány žádné komory...\n"_s);
+    EXPECT_EQ(
+        run.err,
+        u"Pozor...: Nejsou definovány žádné komory... Komory přidáte v okně Nastavení, tlačítkem Komory.\n"_s);
     EXPECT_EQ(run.out, u"          \t0\t0\t                \t0\n"_s);
     EXPECT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }

@@ -4,11 +4,14 @@
 #include "TestProgram.h"
 #include "app/RunTable.h"
 #include "base/FileIo.h"
+#include "evaluation/ZeroQuantileNotice.h"
 #include "link/InstrumentLink.h"
 #include "runs/ResultsFile.h"
 
 #include <QFileInfo>
 #include <QLocale>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,28 @@ TEST_F(RunDriver, TheJournalNotesEachStartAndHowItEnded) {
         << p.journal.lines.join(u'\n').toStdString();
     EXPECT_EQ(p.journal.lines.back(), u"START ukončen: dokončen"_s);
     EXPECT_TRUE(p.journal.lines.contains(u"Uložen soubor "_s + file));
+}
+
+// Both tracks' samples evaluated in one START: a quantile of 0 is pointed out
+// once for the START, and again for the next one.
+TEST_F(RunDriver, AZeroQuantileIsPointedOutOncePerStart) {
+    p->settings.KBeta = 0;
+    for (int row = 1; row <= 2; ++row) {
+        SampleRow(*p, 1, row, u"60/1"_s);
+        SampleRow(*p, 2, row, u"60/1"_s);
+    }
+    p.op.TypeNext(u"nula.rad"_s);
+    w.answer = std::pair{1, 1};
+    const auto notices = [&] {
+        return std::count_if(p.op.boxes.begin(), p.op.boxes.end(),
+                             [](const auto& box) { return box.text == ZeroQuantileText(); });
+    };
+    START_MERENI(*p, w.Hooks());
+    EXPECT_EQ(notices(), 1);
+    EXPECT_FALSE(Table(2).Cell(1, Activity).isEmpty());  // both tracks still evaluated
+    w.answer = std::pair{2, 2};
+    START_MERENI(*p, w.Hooks());
+    EXPECT_EQ(notices(), 2);
 }
 
 TEST_F(RunDriver, AnExistingFileIsOverwrittenOnlyOnYesAndCancelEndsTheStart) {

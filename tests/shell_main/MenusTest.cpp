@@ -2,6 +2,7 @@
 
 #include "TestProgram.h"
 #include "app/ui/MDIkaven.h"
+#include "printing/ui/ProgramPrinter.h"
 #include "runs/ui/TrackWindow.h"
 #include "service/ServicePassword.h"
 #include "spectra/ui/SpectrumWindows.h"
@@ -31,7 +32,7 @@ protected:
     TrackWindow* two = new TrackWindow(*p, 2);
     SpectrumWindows spectra{*p, window};
     int plateauOpened = 0;
-    QPrinter printer;
+    ProgramPrinter printer;
     MainWindowMenus menus{*p, window, {one, two}, spectra, printer,
                           MenuWindows{[this] { ++plateauOpened; }, {}, {}, {}, {}, {}}};
 };
