@@ -60,6 +60,14 @@ struct Program {
     int MeasurementNo = 0;
     PerTrack<int> RunPosition;  // row measured by the current or next start; 0: not measured
     QString ResultsFilePath;
+    // The results file last loaded, when the tables could not take all it
+    // holds (rows beyond 20, fields beyond the last column), and what they
+    // left out: saving over that file would destroy it, so such a save is
+    // refused. Empty when the last file loaded fitted whole.
+    struct PartlyLoadedFile {
+        QString path;
+        QString leftOut;
+    } PartlyLoaded;
     int RunInProgress = 0;  // -1 while a run executes
     int ActiveTrack = 1;
     int WaveDeviceCount = 0;

@@ -12,6 +12,7 @@
 #include "link/QtSerialPort.h"
 #include "runs/ui/Konec_mereni.h"
 #include "runs/ui/TrackWindow.h"
+#include "shell/MainCommands.h"
 #include "shell/MainWindowMenus.h"
 #include "spectra/ui/SpectrumWindows.h"
 #include "chambers/ChamberFile.h"
@@ -86,8 +87,10 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
         return 1;
     }
     // Once the quit question is answered yes the program ends at once, even
-    // from inside a wait; the settings and the placement are already saved.
-    MDIkaven window(program, [&lock] {
+    // from inside a wait; the settings and the placement are already saved,
+    // and a run still under way is stopped and saved first.
+    MDIkaven window(program, [&lock, &program] {
+        EndRunForQuit(program);
         lock.Release();
         std::fflush(nullptr);
         std::_Exit(0);
@@ -150,7 +153,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     MainWindowMenus menus(program, window, {track1, track2}, spectra, printer, windows);
     window.ArrangeTrackWindows();
 
-    LoadSettings(program);
+    LoadStartupSettings(program);
     if (program.settings.PortNumber == 0) {
         op.ShowConnected(false);
     }

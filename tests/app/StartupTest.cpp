@@ -4,6 +4,7 @@
 
 #include "TestProgram.h"
 #include "app/InstanceLock.h"
+#include "app/SettingsFile.h"
 #include "base/FileIo.h"
 
 #include <QFileInfo>
@@ -42,6 +43,21 @@ TEST(Startup, ExistingFilesStayAndSoundDevicesAreCounted) {
     PrepareProgram(program);
     EXPECT_EQ(ReadWholeFile(p.File(u"kaven.cfg"_s)).bytes, "keep");
     EXPECT_EQ(program.WaveDeviceCount, 2);
+}
+
+TEST(Startup, TheTablesHaveTheSettingsRowCountFromTheFirstStart) {
+    TestProgram p;
+    Settings five;
+    five.RowCount = 5;
+    five.RelativeUncertainty = 0.2f;
+    ASSERT_FALSE(WriteFileAtomically(p.File(u"kaven.cfg"_s), EncodeSettings(five, {})));
+    ASSERT_EQ(p->Tables[1].RowCount(), 10);  // as the program is born, before its settings
+    LoadStartupSettings(*p);
+    for (int t = 1; t <= 2; ++t) {
+        EXPECT_EQ(p->Tables[t].RowCount(), 5);
+        EXPECT_EQ(p->Tables[t].Cell(0, Nmp), u"KSN [Bq/l]"_s);
+    }
+    EXPECT_EQ(p->settings.RowCount, 5);
 }
 
 TEST(Startup, ProgramFolderChoice) {
