@@ -1,6 +1,7 @@
 // Whole measuring runs of kaven-cli against kaven-sim on a pseudo-terminal,
 // with the instrument misbehaving and STOP pressed (SIGUSR1) in the waits.
 
+#include "../evaluation/QStringPrinter.h"
 #include "ChamberRegister.h"
 #include "app/RunTable.h"
 #include "base/FileIo.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -30,27 +32,28 @@ protected:
     }
     QString Home(const QString& name) const { return QDir(home.path()).filePath(name); }
 
-    // A series with one water sample on track 1.
-    void WriteSeries(const QString& timeRepeats) {
+    // A series with one water sample on track 1 (and on track 2 too).
+    void WriteSeries(const QString& timeRepeats, bool bothTracks = false) {
         PerTrack<RunTable> tables{RunTable(1), RunTable(2)};
         for (int t = 1; t <= 2; ++t) {
             tables[t].Create(3);
         }
-        RunTable& one = tables[1];
         const std::pair<int, const char16_t*> cells[] = {
             {Code, u"VZO"}, {Chamber, u"K1        "}, {TimeRepeats, u""}, {Volume, u"0.5"},
             {BackgroundCounts, u"10/600"}, {Efficiency, u"0.25"},
             {SamplingTime, u"01.12.2026 08:00"}, {CirculationStart, u"01.12.2026 09:00"},
             {CirculationMinutes, u"20"}, {ParamC, u"1.00000 / 0.00"}, {ParamD, u"0.99000 / 1.33"}};
-        for (const auto& [column, text] : cells) {
-            one.SetCell(1, column, QString::fromUtf16(text));
+        for (int t = 1; t <= (bothTracks ? 2 : 1); ++t) {
+            for (const auto& [column, text] : cells) {
+                tables[t].SetCell(1, column, QString::fromUtf16(text));
+            }
+            tables[t].SetCell(1, TimeRepeats, timeRepeats);
         }
-        one.SetCell(1, TimeRepeats, timeRepeats);
         ASSERT_FALSE(WriteFileAtomically(Home(u"DATA/serie.RAD"_s), EncodeResultsFile(tables)));
     }
-    QString Saved(int column) const {
+    QString Saved(int column, int track = 1) const {
         const auto content = DecodeResultsFile(ReadWholeFile(Home(u"DATA/serie.RAD"_s)).bytes);
-        return content.rows[1].isEmpty() ? QString() : content.rows[1][0].value(column - 1);
+        return content.rows[track].isEmpty() ? QString() : content.rows[track][0].value(column - 1);
     }
 
     struct Result {
@@ -62,7 +65,7 @@ protected:
     // Runs the measurement; `onLine` sees every status line and may press STOP.
     Result Measure(const QStringList& simOptions,
                    const std::function<void(QProcess&, const QString&)>& onLine = {},
-                   int boundMs = 60000) {
+                   int boundMs = 60000, const QString& rows = u"1,0"_s) {
         QProcess sim;
         sim.start(QStringLiteral(KAVEN_SIM), simOptions);
         if (!sim.waitForReadyRead(10000)) {
@@ -74,7 +77,7 @@ protected:
         env.insert(u"KAVEN_COM1"_s, QString::fromLocal8Bit(sim.readLine()).trimmed());
         cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(KAVEN_CLI), {u"--home"_s, home.path(), u"measure"_s,
-                                              Home(u"DATA/serie.RAD"_s), u"--rows"_s, u"1,0"_s});
+                                              Home(u"DATA/serie.RAD"_s), u"--rows"_s, rows});
         Result result;
         QElapsedTimer bound;
         bound.start();
@@ -129,6 +132,50 @@ TEST_F(FaultRun, StopInTheMeasurementWaitKeepsTheCompletedRepeats) {
     EXPECT_TRUE(Saved(SampleCounts).endsWith(u"/3"_s)) << Saved(SampleCounts).toStdString();
     EXPECT_FALSE(Saved(N1).isEmpty());
     EXPECT_TRUE(Saved(N2).isEmpty());
+}
+
+TEST_F(FaultRun, StopInTheSecondOfThreeRepeatsLeavesBothTracksWithTheFirst) {
+    WriteSeries(u"3/3"_s, true);
+    bool pressed = false;
+    const Result run = Measure(
+        {},
+        [&](QProcess& cli, const QString& line) {
+            if (!pressed && line.contains(u"Probíhá měření č.:2"_s)) {
+                pressed = true;
+                PressStop(cli);
+            }
+        },
+        60000, u"1,1"_s);
+    ASSERT_TRUE(pressed);
+    for (int track = 1; track <= 2; ++track) {
+        SCOPED_TRACE(track);
+        // the first repeat's counts over the first repeat's time, nothing else
+        EXPECT_EQ(Saved(SampleCounts, track), Saved(N1, track) + u"/3"_s);
+        EXPECT_FALSE(Saved(N1, track).isEmpty());
+        EXPECT_TRUE(Saved(N2, track).isEmpty());
+        EXPECT_TRUE(Saved(N3, track).isEmpty());
+        EXPECT_FALSE(Saved(Activity, track).isEmpty());
+    }
+}
+
+TEST_F(FaultRun, ASpectrumRowWritesItsFileAsInTheWindow) {
+    PerTrack<RunTable> tables{RunTable(1), RunTable(2)};
+    for (int t = 1; t <= 2; ++t) {
+        tables[t].Create(3);
+        tables[t].SetCell(1, Code, u"SPE"_s);
+        tables[t].SetCell(1, TimeRepeats, u"2/1"_s);
+    }
+    tables[1].SetCell(1, Description, u"voda.sp1"_s);
+    ASSERT_FALSE(WriteFileAtomically(Home(u"DATA/serie.RAD"_s), EncodeResultsFile(tables)));
+    const Result run = Measure({}, {}, 60000, u"1,1"_s);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // track 1 under its description, track 2 under the results file's name
+    for (const QString& name : {u"DATA/voda.sp1"_s, u"DATA/serie.sp2"_s}) {
+        const QFileInfo spectrum(Home(name));
+        EXPECT_TRUE(spectrum.isFile()) << name.toStdString();
+        EXPECT_GT(spectrum.size(), 1024) << name.toStdString();
+    }
+    EXPECT_EQ(Saved(Description, 2), u"serie.sp2"_s);
 }
 
 TEST_F(FaultRun, StopWhileACommandAwaitsItsReplyEndsThatCommand) {
