@@ -145,7 +145,8 @@ void LoadResults(Program& p, bool fromToolbar) {
 void SaveResults(Program& p, bool fromToolbar) {
     const QString path = p.Op.ChooseFileToSave(u"Uložení dat programu a výsledků měření"_s,
                                                p.HomeFile(u"DATA"_s), kResultsFilter, QString());
-    if (path.isEmpty()) {
+    // A file the tables could not hold whole is refused before anything is asked.
+    if (path.isEmpty() || SaveWouldDestroy(p, path)) {
         return;
     }
     if (QFileInfo::exists(path) &&

@@ -186,6 +186,19 @@ TEST(Quit, NoLeavesEverythingAsItWas) {
     EXPECT_FALSE(QFileInfo::exists(p.File(u"kaven.cfg"_s)));
 }
 
+TEST(Quit, DuringARunTheQuestionSaysSo) {
+    TestProgram p;
+    p->RunInProgress = -1;
+    p->ResultsFilePath = u"/lab/DATA/serie.RAD"_s;
+    EXPECT_FALSE(AskToQuit(*p));
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    const QString text = p.op.boxes[0].text;
+    EXPECT_TRUE(text.startsWith(u"Chcete ukončit program KAVEN ?\r"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Probíhá měření"_s));
+    EXPECT_TRUE(text.contains(u"/lab/DATA/serie.RAD"_s));
+    EXPECT_FALSE(p.op.boxes[0].defaultYes);
+}
+
 TEST(Quit, YesSavesTheSettings) {
     TestProgram p;
     p->settings.Hv[1] = 640;

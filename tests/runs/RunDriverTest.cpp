@@ -173,6 +173,40 @@ TEST_F(RunDriver, TrackTwoAloneWithASpectrumRow) {
     EXPECT_EQ(p.op.notices, 1);
 }
 
+TEST_F(RunDriver, AResultsFileWithRowsBeyondTheTablesIsNotMeasuredInto) {
+    QStringList lines = {u"NEW"_s, u" 25 "_s, u"h"_s};
+    for (int t = 1; t <= 2; ++t) {
+        for (int r = 1; r <= 25; ++r) {
+            lines.append(u"SPE\t%1-%2\t\t\t10/1\t"_s.arg(t).arg(r));
+        }
+        if (t == 1) {
+            lines.append(u"h"_s);
+        }
+    }
+    const QByteArray file = (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1();
+    const QString path = p.File(u"DATA/dlouhy.RAD"_s);
+    ASSERT_FALSE(WriteFileAtomically(path, file));
+    ASSERT_TRUE(LoadResultsFile(*p, path));
+    p->ResultsFilePath = path;
+    p.op.boxes.clear();
+    w.answer = std::pair{1, 1};
+    START_MERENI(*p, w.Hooks());
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_TRUE(p.op.boxes[0].text.contains(u"nelze přepsat"_s));
+    EXPECT_TRUE(w.proposed.isEmpty());  // no run
+    EXPECT_EQ(ReadWholeFile(path).bytes, file);
+
+    // the same name typed at a first start is refused as well
+    p->ResultsFilePath.clear();
+    p.op.boxes.clear();
+    p.op.TypeNext(u"dlouhy.RAD"_s);
+    p.op.AnswerNext(true);  // overwrite it
+    START_MERENI(*p, w.Hooks());
+    EXPECT_TRUE(w.proposed.isEmpty());
+    EXPECT_TRUE(p.op.boxes.last().text.contains(u"nelze přepsat"_s));
+    EXPECT_EQ(ReadWholeFile(path).bytes, file);
+}
+
 TEST_F(RunDriver, AFailedEntryCheckLeavesTheOperatorOnTheRowAtFault) {
     // track 1: a complete sample on row 2; track 2: a sample lacking inputs on row 4
     SampleRow(*p, 1, 2, u"600/1"_s);
