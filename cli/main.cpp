@@ -2,23 +2,17 @@
 // re-evaluation and automated checks.
 
 #include "ChambersCommand.h"
-#include "CliOperator.h"
+#include "CliProgram.h"
 #include "EvaluateCommand.h"
 #include "ExportCommand.h"
-#include "NullSound.h"
 #include "PlateauCommand.h"
 #include "PrintCommand.h"
 #include "MeasureCommand.h"
 #include "SendCli.h"
 #include "SettingsCommand.h"
 #include "SpectrumCommand.h"
-#include "app/Program.h"
-#include "app/QtClock.h"
-#include "app/Startup.h"
-#include "link/QtSerialPort.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <cstdio>
 
@@ -59,52 +53,27 @@ void PrintUsage() {
         stderr);
 }
 
-// The arguments without the program name and the --home option.
-QStringList CommandArguments(const QStringList& arguments) {
-    QStringList rest;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == u"--home") {
-            ++i;
-            continue;
-        }
-        if (arguments[i].startsWith(u"--home=")) {
-            continue;
-        }
-        rest.append(arguments[i]);
-    }
-    return rest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A spectrum picture draws text, which takes a GUI application's fonts.
-    if (kaven::SpectrumPictureWanted(argc, argv)) {
-        return kaven::RunSpectrumPictureCommand(argc, argv);
+    if (kaven::CommandLineIs(argc, argv, "spectrum", "--png")) {
+        return kaven::RunInGuiApplication(argc, argv, kaven::kSpectrumUsage,
+                                          kaven::RunSpectrumCommand);
     }
-    if (kaven::PrintCommandWanted(argc, argv)) {
-        return kaven::RunPrintCommand(argc, argv);
+    if (kaven::CommandLineIs(argc, argv, "print")) {
+        return kaven::RunInGuiApplication(argc, argv, kaven::kPrintUsage, kaven::RunPrintCommand);
     }
     QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    const QStringList command = CommandArguments(arguments);
+    const QStringList command = kaven::CommandWords(QCoreApplication::arguments());
     if (command.isEmpty() || command.front() == u"--help" || command.front() == u"-h") {
         PrintUsage();
         return command.isEmpty() ? kBadUsage : 0;
     }
-    const QString home = kaven::ResolveProgramFolder(
-        arguments, qEnvironmentVariable("KAVEN_HOME"), QCoreApplication::applicationDirPath());
-    if (!QDir(home).exists()) {
-        std::fprintf(stderr, "kaven-cli: program folder %s does not exist\n",
-                     QDir::toNativeSeparators(home).toLocal8Bit().constData());
+    const std::unique_ptr<kaven::CliProgram> cli = kaven::OpenCliProgram();
+    if (!cli) {
         return kBadUsage;
     }
-
-    kaven::CliOperator op;
-    kaven::QtClock clock;
-    kaven::NullSound sound;
-    kaven::QtSerialPort port(home);
-    kaven::Program program(QDir(home), op, clock, sound, port);
+    kaven::Program& program = cli->program;
 
     if (command.front() == u"settings" && command.size() == 1) {
         return kaven::RunSettingsCommand(program);

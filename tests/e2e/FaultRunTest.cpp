@@ -3,9 +3,8 @@
 
 #include "../evaluation/QStringPrinter.h"
 #include "ChamberRegister.h"
-#include "app/RunTable.h"
+#include "ResultsFileBuilder.h"
 #include "base/FileIo.h"
-#include "base/PerTrack.h"
 #include "runs/ResultsFile.h"
 
 #include <QDir>
@@ -34,22 +33,22 @@ protected:
 
     // A series with one water sample on track 1 (and on track 2 too).
     void WriteSeries(const QString& timeRepeats, bool bothTracks = false) {
-        PerTrack<RunTable> tables{RunTable(1), RunTable(2)};
-        for (int t = 1; t <= 2; ++t) {
-            tables[t].Create(3);
-        }
-        const std::pair<int, const char16_t*> cells[] = {
-            {Code, u"VZO"}, {Chamber, u"K1        "}, {TimeRepeats, u""}, {Volume, u"0.5"},
-            {BackgroundCounts, u"10/600"}, {Efficiency, u"0.25"},
-            {SamplingTime, u"01.12.2026 08:00"}, {CirculationStart, u"01.12.2026 09:00"},
-            {CirculationMinutes, u"20"}, {ParamC, u"1.00000 / 0.00"}, {ParamD, u"0.99000 / 1.33"}};
+        ResultsFileBuilder file(3);
         for (int t = 1; t <= (bothTracks ? 2 : 1); ++t) {
-            for (const auto& [column, text] : cells) {
-                tables[t].SetCell(1, column, QString::fromUtf16(text));
-            }
-            tables[t].SetCell(1, TimeRepeats, timeRepeats);
+            file.Row(t, 1,
+                     {{Code, u"VZO"_s},
+                      {Chamber, u"K1        "_s},
+                      {TimeRepeats, timeRepeats},
+                      {Volume, u"0.5"_s},
+                      {BackgroundCounts, u"10/600"_s},
+                      {Efficiency, u"0.25"_s},
+                      {SamplingTime, u"01.12.2026 08:00"_s},
+                      {CirculationStart, u"01.12.2026 09:00"_s},
+                      {CirculationMinutes, u"20"_s},
+                      {ParamC, u"1.00000 / 0.00"_s},
+                      {ParamD, u"0.99000 / 1.33"_s}});
         }
-        ASSERT_FALSE(WriteFileAtomically(Home(u"DATA/serie.RAD"_s), EncodeResultsFile(tables)));
+        ASSERT_TRUE(file.Write(Home(u"DATA/serie.RAD"_s)));
     }
     QString Saved(int column, int track = 1) const {
         const auto content = DecodeResultsFile(ReadWholeFile(Home(u"DATA/serie.RAD"_s)).bytes);
@@ -159,14 +158,10 @@ TEST_F(FaultRun, StopInTheSecondOfThreeRepeatsLeavesBothTracksWithTheFirst) {
 }
 
 TEST_F(FaultRun, ASpectrumRowWritesItsFileAsInTheWindow) {
-    PerTrack<RunTable> tables{RunTable(1), RunTable(2)};
-    for (int t = 1; t <= 2; ++t) {
-        tables[t].Create(3);
-        tables[t].SetCell(1, Code, u"SPE"_s);
-        tables[t].SetCell(1, TimeRepeats, u"2/1"_s);
-    }
-    tables[1].SetCell(1, Description, u"voda.sp1"_s);
-    ASSERT_FALSE(WriteFileAtomically(Home(u"DATA/serie.RAD"_s), EncodeResultsFile(tables)));
+    ResultsFileBuilder file(3);
+    file.Row(1, 1, {{Code, u"SPE"_s}, {TimeRepeats, u"2/1"_s}, {Description, u"voda.sp1"_s}})
+        .Row(2, 1, {{Code, u"SPE"_s}, {TimeRepeats, u"2/1"_s}});
+    ASSERT_TRUE(file.Write(Home(u"DATA/serie.RAD"_s)));
     const Result run = Measure({}, {}, 60000, u"1,1"_s);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     // track 1 under its description, track 2 under the results file's name

@@ -1,6 +1,7 @@
 // The table and register commands of kaven-cli, run as a separate process.
 
 #include "../evaluation/QStringPrinter.h"
+#include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
@@ -51,38 +52,29 @@ struct Folder : ::testing::Test {
         t->settings.KBeta = 1.645f;
         t->settings.RelativeUncertainty = 0.1f;
         ASSERT_FALSE(WriteFileAtomically(t.File(u"kaven.cfg"_s), EncodeSettings(t->settings, {})));
-        RunTable& one = t->Tables[1];
-        const std::pair<int, QString> sample[] = {
-            {Code, u"VZO"_s},
-            {Chamber, u"K1        "_s},
-            {BackgroundCounts, u"150/3600"_s},
-            {SampleCounts, u"2400/1800"_s},
-            {Volume, u"0,5"_s},
-            {Efficiency, u"0,0421"_s},
-            {ParamB, u"0,46982 / 100,00"_s},
-            {ParamC, u"1,01137 / 3,00"_s},
-            {ParamD, u"0,30571 / 50,00"_s},
-        };
-        for (const auto& [column, text] : sample) {
-            one.SetCell(1, column, text);
-        }
-        const std::pair<int, QString> calibration[] = {
-            {Code, u"UCI"_s},
-            {Chamber, u"K1        "_s},
-            {BackgroundCounts, u"120/3600"_s},
-            {SampleCounts, u"52000/3600"_s},
-            {Activity, u"25"_s},
-            {ParamA, u"0.71891 / 7.00"_s},
-            {ParamB, u"0.84000 / 23.08"_s},
-            {ParamC, u"1.01140 / 3.00"_s},
-        };
-        for (const auto& [column, text] : calibration) {
-            t->Tables[2].SetCell(2, column, text);
-        }
-        one.SetCell(3, Code, u"POZ"_s);
-        one.SetCell(3, Chamber, u"K1        "_s);
-        one.SetCell(3, BackgroundCounts, u"130/3600"_s);
-        one.SetCell(4, Description, u"=1+1"_s);
+        ResultsFileBuilder(t->Tables)
+            .Row(1, 1,
+                 {{Code, u"VZO"_s},
+                  {Chamber, u"K1        "_s},
+                  {BackgroundCounts, u"150/3600"_s},
+                  {SampleCounts, u"2400/1800"_s},
+                  {Volume, u"0,5"_s},
+                  {Efficiency, u"0,0421"_s},
+                  {ParamB, u"0,46982 / 100,00"_s},
+                  {ParamC, u"1,01137 / 3,00"_s},
+                  {ParamD, u"0,30571 / 50,00"_s}})
+            .Row(2, 2,
+                 {{Code, u"UCI"_s},
+                  {Chamber, u"K1        "_s},
+                  {BackgroundCounts, u"120/3600"_s},
+                  {SampleCounts, u"52000/3600"_s},
+                  {Activity, u"25"_s},
+                  {ParamA, u"0.71891 / 7.00"_s},
+                  {ParamB, u"0.84000 / 23.08"_s},
+                  {ParamC, u"1.01140 / 3.00"_s}})
+            .Row(1, 3,
+                 {{Code, u"POZ"_s}, {Chamber, u"K1        "_s}, {BackgroundCounts, u"130/3600"_s}})
+            .Row(1, 4, {{Description, u"=1+1"_s}});
         ASSERT_TRUE(SaveResultsFile(*t, In()));
         t.op.boxes.clear();
     }
