@@ -5,10 +5,10 @@
 #include "RealFrame.h"
 
 #include "../evaluation/QStringPrinter.h"
+#include "ResultsFileBuilder.h"
 #include "app/RunTable.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
-#include "base/PerTrack.h"
 #include "runs/ResultsFile.h"
 
 #include <QDir>
@@ -36,15 +36,6 @@ QByteArray SettingsWith(int port, int rows) {
     settings.PortNumber = static_cast<std::int16_t>(port);
     settings.RowCount = static_cast<std::int16_t>(rows);
     return EncodeSettings(settings, {});
-}
-
-// Both tables of `rows` rows, with `fill` laying out track 1.
-QByteArray Series(int rows, const std::function<void(RunTable&)>& fill) {
-    PerTrack<RunTable> tables{RunTable(1), RunTable(2)};
-    tables[1].Create(rows);
-    tables[2].Create(rows);
-    fill(tables[1]);
-    return EncodeResultsFile(tables);
 }
 
 // Loads a results file through "Načíst soubor" (F3).
@@ -101,15 +92,11 @@ TEST(Runs, AFailedEntryCheckLeavesTheRowAtFaultCurrent) {
     Kaven kaven;
     kaven.WriteFile(u"kaven.cfg"_s, SettingsWith(0, 5));
     QDir(kaven.Home()).mkpath(u"DATA"_s);
-    kaven.WriteFile(u"DATA/serie.rad"_s, Series(5, [](RunTable& one) {
-                        one.SetCell(1, Code, u"POZ"_s);
-                        one.SetCell(1, Chamber, u"K1        "_s);
-                        one.SetCell(1, TimeRepeats, u"600/1"_s);
-                        // a sample lacking most of its inputs
-                        one.SetCell(3, Code, u"VZO"_s);
-                        one.SetCell(3, Chamber, u"K1        "_s);
-                        one.SetCell(3, TimeRepeats, u"600/1"_s);
-                    }));
+    ResultsFileBuilder series(5);
+    series.Row(1, 1, {{Code, u"POZ"_s}, {Chamber, u"K1        "_s}, {TimeRepeats, u"600/1"_s}})
+        // a sample lacking most of its inputs
+        .Row(1, 3, {{Code, u"VZO"_s}, {Chamber, u"K1        "_s}, {TimeRepeats, u"600/1"_s}});
+    kaven.WriteFile(u"DATA/serie.rad"_s, series.Bytes());
     ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
     ASSERT_TRUE(LoadTables(kaven, kaven.File(u"DATA/serie.rad"_s))) << kaven.Describe().toStdString();
     // row 3 of track 1 (two down from the proposed 1), nothing on track 2
@@ -235,10 +222,9 @@ TEST(Runs, QuittingWhileTheInstrumentCountsStopsItAndSavesTheTables) {
     kaven.WriteFile(u"kaven.cfg"_s, SettingsWith(1, 3));
     kaven.WriteFile(u"porty.ini"_s, (u"1="_s + tap.Device() + u"\r\n"_s).toLocal8Bit());
     QDir(kaven.Home()).mkpath(u"DATA"_s);
-    kaven.WriteFile(u"DATA/serie.rad"_s, Series(3, [](RunTable& one) {
-                        one.SetCell(1, Code, u"SPE"_s);
-                        one.SetCell(1, TimeRepeats, u"60/1"_s);
-                    }));
+    ResultsFileBuilder series(3);
+    series.Row(1, 1, {{Code, u"SPE"_s}, {TimeRepeats, u"60/1"_s}});
+    kaven.WriteFile(u"DATA/serie.rad"_s, series.Bytes());
     ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
     ASSERT_TRUE(LoadTables(kaven, kaven.File(u"DATA/serie.rad"_s))) << kaven.Describe().toStdString();
     ASSERT_TRUE(Start(kaven, u"beh"_s, {})) << kaven.Describe().toStdString();

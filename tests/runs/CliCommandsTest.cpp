@@ -202,7 +202,7 @@ TEST(CliRowsBeyondTheTables, EvaluateInPlaceRefusesAndMeasureDoesNotStart) {
             lines.append(u"h"_s);
         }
     }
-    const QByteArray file = (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1();
+    const QByteArray file = ResultsFileBuilder::Lines(lines);
     const QString path = QDir(home.path()).filePath(u"DATA/dlouhy.rad"_s);
     ASSERT_FALSE(WriteFileAtomically(path, file));
 

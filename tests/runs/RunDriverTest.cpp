@@ -2,6 +2,7 @@
 
 #include "../evaluation/QStringPrinter.h"
 #include "LinkBench.h"
+#include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "app/RunTable.h"
 #include "base/FileIo.h"
@@ -183,7 +184,7 @@ TEST_F(RunDriver, AResultsFileWithRowsBeyondTheTablesIsNotMeasuredInto) {
             lines.append(u"h"_s);
         }
     }
-    const QByteArray file = (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1();
+    const QByteArray file = ResultsFileBuilder::Lines(lines);
     const QString path = p.File(u"DATA/dlouhy.RAD"_s);
     ASSERT_FALSE(WriteFileAtomically(path, file));
     ASSERT_TRUE(LoadResultsFile(*p, path));

@@ -1,5 +1,6 @@
 #include "shell/MainCommands.h"
 
+#include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "app/RunTable.h"
 #include "app/SettingsFile.h"
@@ -140,7 +141,7 @@ TEST_F(MainCommands, AFileWithMoreRowsThanTheTablesIsNotSavedOver) {
             lines.append(u"h"_s);
         }
     }
-    const QByteArray file = (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1();
+    const QByteArray file = ResultsFileBuilder::Lines(lines);
     const QString path = p.File(u"DATA/dlouhy.rad"_s);
     ASSERT_FALSE(WriteFileAtomically(path, file));
     p.op.ChooseNext(path);
