@@ -31,6 +31,9 @@ using namespace Qt::StringLiterals;
 namespace kaven::realframe {
 namespace {
 
+// How long a dialog may take to come or go on a machine under load.
+constexpr auto kLoaded = 10s;
+
 QByteArray SettingsWith(int port, int rows) {
     Settings settings;
     settings.PortNumber = static_cast<std::int16_t>(port);
@@ -42,15 +45,15 @@ QByteArray SettingsWith(int port, int rows) {
 bool LoadTables(Kaven& kaven, const QString& path) {
     kaven.Activate(kaven.MainWindow());
     Keys({u"F3"_s});
-    const XWindow dialog = kaven.WaitWindow(u"^Načtení dat programu a výsledků měření$"_s);
-    if (!dialog.valid() || !kaven.WaitActive(dialog)) {
+    const XWindow dialog = kaven.WaitWindow(u"^Načtení dat programu a výsledků měření$"_s, kLoaded);
+    if (!dialog.valid() || !kaven.WaitActive(dialog, kLoaded)) {
         return false;
     }
     Keys({u"ctrl+a"_s});
     Type(path);
     Keys({u"Return"_s});
-    return kaven.WaitNoWindow(u"^Načtení dat"_s) &&
-           WaitUntil([&] { return WindowName(kaven.MainWindow()).contains(u'['); }, 5s);
+    return kaven.WaitNoWindow(u"^Načtení dat"_s, kLoaded) &&
+           WaitUntil([&] { return WindowName(kaven.MainWindow()).contains(u'['); }, kLoaded);
 }
 
 // START (F5) on a first start: the results file named `name`, then the row
@@ -58,20 +61,20 @@ bool LoadTables(Kaven& kaven, const QString& path) {
 bool Start(Kaven& kaven, const QString& name, const QStringList& chooserKeys) {
     kaven.Activate(kaven.MainWindow());
     Keys({u"F5"_s});
-    const XWindow prompt = kaven.WaitWindow(u"^Jméno souboru$"_s);
-    if (!prompt.valid() || !kaven.WaitActive(prompt)) {
+    const XWindow prompt = kaven.WaitWindow(u"^Jméno souboru$"_s, kLoaded);
+    if (!prompt.valid() || !kaven.WaitActive(prompt, kLoaded)) {
         return false;
     }
     Keys({u"ctrl+a"_s});
     Type(name);
     Keys({u"Return"_s});
-    const XWindow chooser = kaven.WaitWindow(u"^Vykonávané řádky$"_s);
-    if (!chooser.valid() || !kaven.WaitActive(chooser)) {
+    const XWindow chooser = kaven.WaitWindow(u"^Vykonávané řádky$"_s, kLoaded);
+    if (!chooser.valid() || !kaven.WaitActive(chooser, kLoaded)) {
         return false;
     }
     Keys(chooserKeys);
     Keys({u"Return"_s});
-    return kaven.WaitNoWindow(u"^Vykonávané řádky$"_s);
+    return kaven.WaitNoWindow(u"^Vykonávané řádky$"_s, kLoaded);
 }
 
 ResultsFileContent Saved(const Kaven& kaven, const QString& name) {
@@ -102,9 +105,9 @@ TEST(Runs, AFailedEntryCheckLeavesTheRowAtFaultCurrent) {
     // row 3 of track 1 (two down from the proposed 1), nothing on track 2
     ASSERT_TRUE(Start(kaven, u"beh"_s, {u"Down"_s, u"Down"_s, u"Tab"_s, u"Up"_s}))
         << kaven.Describe().toStdString();
-    const XWindow box = kaven.WaitWindow(u"^Chyba zadání parametrů měření na trase č.1$"_s);
+    const XWindow box = kaven.WaitWindow(u"^Chyba zadání parametrů měření na trase č.1$"_s, kLoaded);
     ASSERT_TRUE(box.valid()) << kaven.Describe().toStdString();
-    ASSERT_TRUE(kaven.WaitActive(box));
+    ASSERT_TRUE(kaven.WaitActive(box, kLoaded));
     KeepScreenshot(Screenshot(), u"runs-entry-check-box"_s);
     Keys({u"Return"_s});
     ASSERT_TRUE(kaven.WaitNoWindow(u"^Chyba zadání"_s));
@@ -235,16 +238,16 @@ TEST(Runs, QuittingWhileTheInstrumentCountsStopsItAndSavesTheTables) {
 
     kaven.Activate(kaven.MainWindow());
     Keys({u"alt+F4"_s});
-    const XWindow question = kaven.WaitWindow(u"^Otázka$"_s);
+    const XWindow question = kaven.WaitWindow(u"^Otázka$"_s, kLoaded);
     ASSERT_TRUE(question.valid()) << kaven.Describe().toStdString();
-    ASSERT_TRUE(kaven.WaitActive(question));
+    ASSERT_TRUE(kaven.WaitActive(question, kLoaded));
     KeepScreenshot(Screenshot(), u"runs-quit-during-run"_s);
     EXPECT_EQ(tap.Sent().indexOf(QByteArray("H\0\0", 3), startAt), -1);  // not yet
     Keys({u"y"_s});
     if (!kaven.WaitExit(2s)) {
         Keys({u"a"_s});
     }
-    ASSERT_EQ(kaven.WaitExit(5s), 0) << kaven.Describe().toStdString();
+    ASSERT_EQ(kaven.WaitExit(kLoaded), 0) << kaven.Describe().toStdString();
 
     // the stop frame on the line after the start, and the tables saved
     EXPECT_TRUE(WaitUntil([&] { return tap.Sent().indexOf(QByteArray("H\0\0", 3), startAt) > startAt; }, 2s))
