@@ -171,19 +171,30 @@ QByteArray EncodeResultsFile(const PerTrack<RunTable>& tables) {
     return JoinCrLf(lines);
 }
 
+namespace {
+
+// Whether both paths name the same file (another spelling of it included).
+bool SameFile(const QString& a, const QString& b) {
+    return QFileInfo(QDir::fromNativeSeparators(a)) == QFileInfo(QDir::fromNativeSeparators(b));
+}
+
+}  // namespace
+
 bool SaveWouldDestroy(Program& program, const QString& path) {
-    const Program::PartlyLoadedFile& partly = program.PartlyLoaded;
-    if (partly.path.isEmpty() || path.isEmpty() ||
-        QFileInfo(QDir::fromNativeSeparators(partly.path)) !=
-            QFileInfo(QDir::fromNativeSeparators(path))) {
+    if (path.isEmpty()) {
         return false;
     }
-    program.Op.ShowMessage(
-        MessageIcon::Warning, u"Pozor"_s,
-        u"Soubor %1 nelze přepsat: tabulky z něj při načtení nepřevzaly %2. Uložením by se "
-        "tyto údaje ztratily, proto nebylo nic zapsáno.\rUložte data pod jiným jménem."_s
-            .arg(path, partly.leftOut));
-    return true;
+    for (const Program::PartlyLoadedFile& partly : program.PartlyLoaded) {
+        if (SameFile(partly.path, path)) {
+            program.Op.ShowMessage(
+                MessageIcon::Warning, u"Pozor"_s,
+                u"Soubor %1 nelze přepsat: tabulky z něj při načtení nepřevzaly %2. Uložením by "
+                "se tyto údaje ztratily, proto nebylo nic zapsáno.\rUložte data pod jiným "
+                "jménem."_s.arg(path, partly.leftOut));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SaveResultsFile(Program& program, const QString& path) {
@@ -212,8 +223,12 @@ bool LoadResultsFile(Program& program, const QString& path) {
         return false;
     }
     program.settings.RowCount = static_cast<std::int16_t>(content.rowCount);
-    const QString leftOut = content.leftOut();
-    program.PartlyLoaded = {leftOut.isEmpty() ? QString() : path, leftOut};
+    // The file as it is now: it replaces what was noted of it before.
+    program.PartlyLoaded.removeIf(
+        [&](const Program::PartlyLoadedFile& partly) { return SameFile(partly.path, path); });
+    if (const QString leftOut = content.leftOut(); !leftOut.isEmpty()) {
+        program.PartlyLoaded.append({path, leftOut});
+    }
     for (int track = 1; track <= 2; ++track) {
         RunTable& table = program.Tables[track];
         table.SetRowCount(content.rowCount);

@@ -48,8 +48,8 @@ QByteArray EncodeResultsFile(const PerTrack<RunTable>& tables);
 
 // Writes both tables to `path` as one step (the old file stays whole when
 // writing fails, and the failure is shown) and sets the caption. A save over
-// the file last loaded is refused, with nothing written, when the tables
-// could not take all that file holds (SaveWouldDestroy).
+// a file loaded in this session whose content the tables could not take
+// whole is refused, with nothing written (SaveWouldDestroy).
 bool SaveResultsFile(Program& program, const QString& path);
 
 // Whether saving to `path` would destroy what the tables left out when that

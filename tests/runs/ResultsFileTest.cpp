@@ -193,9 +193,16 @@ TEST_F(ResultsFile, MoreThan20RowsLoadTheFirst20AndTheFileIsNeverSavedOver) {
     // under another name it saves
     EXPECT_TRUE(SaveResultsFile(*t, Path(u"jiny.rad"_s)));
     EXPECT_EQ(Lines(Read(u"jiny.rad"_s)).size(), 44);
-    // once a file that fits is loaded, the other one's name is free again
+    // loading a file that fits does not lift it: the runs may still save
+    // into the long one
     ASSERT_TRUE(LoadResultsFile(*t, Path(u"jiny.rad"_s)));
     EXPECT_TRUE(SaveResultsFile(*t, Path(u"jiny.rad"_s)));
+    EXPECT_FALSE(SaveResultsFile(*t, Path()));
+    EXPECT_EQ(Read(), file);
+    // the long file shortened by someone else and loaded again: it fits now
+    Write(Read(u"jiny.rad"_s));
+    ASSERT_TRUE(LoadResultsFile(*t, Path()));
+    EXPECT_TRUE(SaveResultsFile(*t, Path()));
 }
 
 TEST_F(ResultsFile, ReaderEdges) {

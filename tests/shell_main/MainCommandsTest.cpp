@@ -156,6 +156,16 @@ TEST_F(MainCommands, AFileWithMoreRowsThanTheTablesIsNotSavedOver) {
     EXPECT_TRUE(p.op.boxes[0].text.contains(path));
     EXPECT_EQ(ReadWholeFile(path).bytes, file);
 
+    // a short file opened from the menu leaves the long one the runs' file,
+    // and still not to be saved over
+    const QString shortFile = p.File(u"DATA/jiny.rad"_s);
+    ASSERT_TRUE(SaveResultsFile(*p, shortFile));
+    p.op.ChooseNext(shortFile);
+    LoadResults(*p, false);
+    ASSERT_EQ(p->ResultsFilePath, path);
+    EXPECT_FALSE(SaveResultsFile(*p, p->ResultsFilePath));
+    EXPECT_EQ(ReadWholeFile(path).bytes, file);
+
     const QString other = p.File(u"DATA/kratky.rad"_s);
     p.op.ChooseNext(other);
     SaveResults(*p, true);
