@@ -250,8 +250,9 @@ TEST(Runs, QuittingWhileTheInstrumentCountsStopsItAndSavesTheTables) {
     ASSERT_EQ(kaven.WaitExit(kLoaded), 0) << kaven.Describe().toStdString();
 
     // the stop frame on the line after the start, and the tables saved
-    EXPECT_TRUE(WaitUntil([&] { return tap.Sent().indexOf(QByteArray("H\0\0", 3), startAt) > startAt; }, 2s))
-        << tap.Sent().mid(startAt).toHex().toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return tap.Sent().indexOf(QByteArray("H\0\0", 3), startAt) > startAt; },
+                          kLoaded))
+        << tap.Sent().mid(startAt).toHex().toStdString() << kaven.Errors().toStdString();
     const ResultsFileContent saved = Saved(kaven, u"beh.RAD"_s);
     EXPECT_EQ(saved.rows[1].value(0).value(Code - 1), u"SPE"_s);
     EXPECT_EQ(saved.rows[1].value(0).value(Description - 1), u"beh.sp1"_s);
