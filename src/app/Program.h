@@ -9,6 +9,7 @@
 #include "base/PerTrack.h"
 
 #include <QDir>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -61,6 +62,16 @@ struct Program {
     int MeasurementNo = 0;
     PerTrack<int> RunPosition;  // row measured by the current or next start; 0: not measured
     QString ResultsFilePath;
+    // The results files loaded in this session that the tables could not
+    // take whole (rows beyond 20, fields beyond the last column), each with
+    // what the tables left out: saving over such a file would destroy that,
+    // so such a save is refused. Loading another file does not lift it, since
+    // the results file of the runs may still be one of these.
+    struct PartlyLoadedFile {
+        QString path;
+        QString leftOut;
+    };
+    QList<PartlyLoadedFile> PartlyLoaded;
     int RunInProgress = 0;  // -1 while a run executes
     int ActiveTrack = 1;
     int WaveDeviceCount = 0;

@@ -2,6 +2,7 @@
 
 #include "app/Placement.h"
 #include "app/Program.h"
+#include "app/RunTable.h"
 #include "app/SettingsFile.h"
 #include "app/Sound.h"
 #include "base/FileIo.h"
@@ -36,6 +37,13 @@ void PrepareProgram(Program& program) {
             file.close();
         }
     }
+}
+
+void LoadStartupSettings(Program& program) {
+    LoadSettings(program);
+    CreateTables(program);
+    SetUncertaintyHeader(program.Tables[1], program.Tables[2],
+                         program.settings.RelativeUncertainty);
 }
 
 QString ResolveProgramFolder(const QStringList& arguments, const QString& environmentHome,

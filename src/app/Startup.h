@@ -14,6 +14,11 @@ struct Program;
 // is skipped without a word; its trouble shows later where a file is written.
 void PrepareProgram(Program& program);
 
+// The settings read at start-up, and both run tables built anew with the
+// settings' row count: the tables exist from the program's first moment, but
+// their size is known only now.
+void LoadStartupSettings(Program& program);
+
 // The program folder: "--home DIR" (or "--home=DIR") on the command line,
 // else the environment variable KAVEN_HOME, else DefaultProgramFolder of the
 // executable's folder and the per-user folder.

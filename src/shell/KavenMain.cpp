@@ -14,6 +14,7 @@
 #include "runs/ui/Konec_mereni.h"
 #include "runs/ui/TrackWindow.h"
 #include "shell/CzechQtTexts.h"
+#include "shell/MainCommands.h"
 #include "shell/MainWindowMenus.h"
 #include "spectra/ui/SpectrumWindows.h"
 #include "chambers/ChamberFile.h"
@@ -98,8 +99,10 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     program.SetJournal(journal);
     program.Log().Add(u"Program spuštěn ve složce %1"_s.arg(QDir::toNativeSeparators(home)));
     // Once the quit question is answered yes the program ends at once, even
-    // from inside a wait; the settings and the placement are already saved.
+    // from inside a wait; the settings and the placement are already saved,
+    // and a run still under way is stopped and saved first.
     MDIkaven window(program, [&lock, &program] {
+        EndRunForQuit(program);
         program.Log().Add(u"Program ukončen"_s);
         lock.Release();
         std::fflush(nullptr);
@@ -180,7 +183,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     MainWindowMenus menus(program, window, {track1, track2}, spectra, printer, windows);
     window.ArrangeTrackWindows();
 
-    LoadSettings(program);
+    LoadStartupSettings(program);
     if (program.settings.PortNumber == 0) {
         op.ShowConnected(false);
     }

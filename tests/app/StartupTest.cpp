@@ -45,6 +45,21 @@ TEST(Startup, ExistingFilesStayAndSoundDevicesAreCounted) {
     EXPECT_EQ(program.WaveDeviceCount, 2);
 }
 
+TEST(Startup, TheTablesHaveTheSettingsRowCountFromTheFirstStart) {
+    TestProgram p;
+    Settings five;
+    five.RowCount = 5;
+    five.RelativeUncertainty = 0.2f;
+    ASSERT_FALSE(WriteFileAtomically(p.File(u"kaven.cfg"_s), EncodeSettings(five, {})));
+    ASSERT_EQ(p->Tables[1].RowCount(), 10);  // as the program is born, before its settings
+    LoadStartupSettings(*p);
+    for (int t = 1; t <= 2; ++t) {
+        EXPECT_EQ(p->Tables[t].RowCount(), 5);
+        EXPECT_EQ(p->Tables[t].Cell(0, Nmp), u"KSN [Bq/l]"_s);
+    }
+    EXPECT_EQ(p->settings.RowCount, 5);
+}
+
 TEST(Startup, ProgramFolderChoice) {
     EXPECT_EQ(ResolveProgramFolder({u"kaven"_s, u"--home"_s, u"/a"_s}, u"/env"_s, u"/exe"_s), u"/a"_s);
     EXPECT_EQ(ResolveProgramFolder({u"kaven"_s, u"--home=/b"_s}, u"/env"_s, u"/exe"_s), u"/b"_s);
@@ -190,6 +205,19 @@ TEST(Quit, NoLeavesEverythingAsItWas) {
     EXPECT_EQ(p.op.splashCloses, 1);
     EXPECT_EQ(p->InstrumentState, kMeasuring);
     EXPECT_FALSE(QFileInfo::exists(p.File(u"kaven.cfg"_s)));
+}
+
+TEST(Quit, DuringARunTheQuestionSaysSo) {
+    TestProgram p;
+    p->RunInProgress = -1;
+    p->ResultsFilePath = u"/lab/DATA/serie.RAD"_s;
+    EXPECT_FALSE(AskToQuit(*p));
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    const QString text = p.op.boxes[0].text;
+    EXPECT_TRUE(text.startsWith(u"Chcete ukončit program KAVEN ?\r"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Probíhá měření"_s));
+    EXPECT_TRUE(text.contains(u"/lab/DATA/serie.RAD"_s));
+    EXPECT_FALSE(p.op.boxes[0].defaultYes);
 }
 
 TEST(Quit, YesSavesTheSettings) {
