@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ChamberRecord.h"
+#include "app/RunProgress.h"
 #include "app/RunTable.h"
 #include "app/ServiceAccess.h"
 #include "app/Settings.h"
@@ -69,6 +70,8 @@ struct Program {
     int PlateauHvStep = 9;
 
     PerTrack<RunTable> Tables{RunTable(1), RunTable(2)};
+    // Where the START or the plateau scan in progress stands.
+    RunProgress Progress{Time};
     ServiceAccess Service;
 
     // Source of the simulated spectra when no instrument is configured.

@@ -20,6 +20,7 @@
 #include "link/InstrumentLink.h"
 #include "runs/ResultsFile.h"
 #include "runs/RowValidation.h"
+#include "runs/StartProgress.h"
 #include "service/TextPrompt.h"
 
 #include <QDir>
@@ -143,11 +144,12 @@ private:
                 WriteRepeatCount(2);
             }
             SaveAfterRepeat();
+            RepeatDone(p_);
             if (p_.InstrumentState == kStopped) {
                 break;
             }
         }
-        p_.Op.ShowFinishedNotice();
+        CallOperator(p_);
         Evaluate(1);
         return true;
     }
@@ -179,11 +181,12 @@ private:
                 WriteRepeatCount(2);
             }
             SaveAfterRepeat();
+            RepeatDone(p_);
             if (p_.InstrumentState == kStopped) {
                 break;
             }
         }
-        p_.Op.ShowFinishedNotice();
+        CallOperator(p_);
         Evaluate(2);
         return true;
     }
@@ -211,6 +214,7 @@ private:
     // its sums. False when the repeat was stopped before its counts arrived.
     bool Repeat(bool twice) {
         LimitCountingTime();
+        RepeatBegins(p_);
         p_.InstrumentState = kReady;
         SendTime();
         p_.InstrumentState = kReady;
@@ -352,7 +356,9 @@ void START_MERENI(Program& p, const RunWindows& windows) {
         windows.lockInterface(true);
     }
     p.RunInProgress = -1;
+    BeginStartProgress(p);
     RunRows(p, windows);
+    EndStartProgress(p);
     p.RunInProgress = 0;
     if (windows.lockInterface) {
         windows.lockInterface(false);
