@@ -11,6 +11,7 @@ namespace kaven {
 struct Program;
 class DateTimeEditor;
 class Grid;
+class RowMark;
 class RunTable;
 
 // The window of one track ("TRASA 1", "TRASA 2"): the track's run table in a
@@ -21,6 +22,7 @@ class TrackWindow : public QWidget {
 
 public:
     TrackWindow(Program& program, int track, QWidget* parent = nullptr);
+    ~TrackWindow() override;
 
     int Track() const { return track_; }
     Grid* Table() const { return grid_; }
@@ -39,6 +41,8 @@ public:
     bool EditorOpen() const;
     // Closes any open editor without committing it.
     void HideEditors() { CloseEditors(); }
+    // The row marked as being measured; 0 for none.
+    int MarkedRow() const;
     QComboBox* KindList() const { return kinds_; }
     QComboBox* ChamberList() const { return chambers_; }
     QLineEdit* TextEditor() const { return text_; }
@@ -63,6 +67,7 @@ private:
     void CopyToOtherTrack();
     void CopySelection();
     void OpenResultsDialog();
+    void FollowProgress();
 
     Program& program_;
     int track_;
@@ -71,6 +76,8 @@ private:
     QComboBox* chambers_;
     QLineEdit* text_;
     DateTimeEditor* date_;
+    RowMark* mark_;
+    int progressSubscription_ = 0;
     QPointer<TrackWindow> other_;
     int editRow_ = 0;
     int editColumn_ = 0;
