@@ -4,13 +4,12 @@
 #include "app/Operator.h"
 #include "app/Program.h"
 #include "app/RunTable.h"
-#include "app/SerialPort.h"
 #include "base/DateTimeText.h"
 #include "base/NumberFormat.h"
 #include "base/Rounding.h"
 #include "base/TextNumbers.h"
 #include "link/FrameCodec.h"
-#include "link/PortDevice.h"
+#include "link/LineTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +25,6 @@ constexpr double kAfterTimeS = 0.5;
 constexpr double kBeforeTransferS = 1.0;
 constexpr int kMaxCountingTime = 16382;
 constexpr int kFallbackCountingTime = 1000;
-// A command on the line: the attention byte and its echo, the three-byte
-// frame and the one-byte answer.
-constexpr int kCommandBytes = 1 + 1 + 3 + 1;
 
 bool Measured(QStringView code) {
     return code == u"SPE" || code == u"POZ" || code == u"VZO" || code == u"UCI" || code == u"PRB";
@@ -38,16 +34,6 @@ QString CodeAt(const Program& p, int track) {
     const int row = p.RunPosition[track];
     return row > 0 && row <= p.Tables[track].RowCount() ? p.Tables[track].Cell(row, Code)
                                                          : QString();
-}
-
-// Seconds one byte takes on the line; none without an instrument.
-double ByteSeconds(const Program& p) {
-    if (p.settings.PortNumber == 0) {
-        return 0.0;
-    }
-    const PortParameters line = ParsePortParameters(p.Port.Parameters()).value_or(PortParameters{});
-    const double bits = 1 + line.dataBits + (line.parity == 'n' ? 0 : 1) + line.stopBits;
-    return line.baud > 0 ? bits / line.baud : 0.0;
 }
 
 // The counting time and repeats the row will be measured with, read the way
@@ -87,7 +73,7 @@ void BeginStartProgress(Program& p) {
     }
     const bool instrument = p.settings.PortNumber != 0;
     const double byte = ByteSeconds(p);
-    const double command = kCommandBytes * byte;
+    const double command = kCommandLineBytes * byte;
     const double block = kTransferReplyLength * byte;
     const auto [time, repeats] = TimeAndRepeats(p, one ? 1 : 2);
 
