@@ -160,9 +160,9 @@ TEST_F(MainFrame, TheProgressPanelFollowsTheStart) {
     p->Progress.UnitBegins(2, 3, 600);
     p.clock.Advance(60000);
     panel->Refresh();
-    EXPECT_EQ(panel->Where()->text(), u"Trasa 1 ř. 3, Trasa 2 ř. 3   opakování 2 / 3"_s);
+    EXPECT_EQ(panel->Where()->text(), u"Trasa 1 ř. 3, Trasa 2 ř. 3"_s);
     // The first repeat took 5 s besides its counting: so will the others.
-    EXPECT_EQ(panel->UnitBar()->format(), u"opakování: zbývá 9:05"_s);
+    EXPECT_EQ(panel->UnitBar()->format(), u"opakování 2 / 3: zbývá 9:05"_s);
     EXPECT_EQ(panel->WholeBar()->format(), u"START: zbývá 19:11"_s);
     EXPECT_EQ(panel->OperatorTime()->text(),
               u"obsluha v "_s + p.clock.Now().addSecs(19 * 60 + 10).toString(u"HH:mm"_s));

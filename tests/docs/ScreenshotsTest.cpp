@@ -352,7 +352,7 @@ TEST_F(Screenshots, AMeasurementInProgress) {
     EXPECT_EQ(Fact(seen, "buttons"), "START off STOP on");
     EXPECT_NE(Fact(seen, "status").find("Probíhá měření č.:1"), std::string::npos) << Fact(seen, "status");
     // The panel in the toolbar: the rows, the repeat and the time left in the repeat and the START.
-    EXPECT_NE(Fact(seen, "progress").find("Trasa 1 ř. 1, Trasa 2 ř. 1   opakování 1 / 2|opakování: zbývá "),
+    EXPECT_NE(Fact(seen, "progress").find("Trasa 1 ř. 1, Trasa 2 ř. 1|opakování 1 / 2: zbývá "),
               std::string::npos) << Fact(seen, "progress");
     EXPECT_NE(Fact(seen, "progress").find("|START: zbývá "), std::string::npos) << Fact(seen, "progress");
     const std::string marked = Fact(seen, "marked");

@@ -3,7 +3,7 @@
 #include "app/RunProgress.h"
 #include "base/DateTimeText.h"
 
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -14,6 +14,48 @@
 using namespace Qt::StringLiterals;
 
 namespace kaven {
+
+// A bold label as big as its room allows, up to a fifth above the usual
+// size: it never widens the toolbar, it gets smaller instead.
+class FittedLabel final : public QLabel {
+public:
+    explicit FittedLabel(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        base_ = font();
+        base_.setBold(true);
+        setFont(base_);
+    }
+    void SetFittedText(const QString& text) {
+        if (text != this->text()) {
+            setText(text);
+            Fit();
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    void Fit() {
+        QFont fitted = base_;
+        const double largest = base_.pointSizeF() * 1.2;
+        fitted.setPointSizeF(largest);
+        for (double size = largest; size > 6.0; size -= 0.5) {
+            fitted.setPointSizeF(size);
+            if (QFontMetrics(fitted).horizontalAdvance(text()) <= width()) {
+                break;
+            }
+        }
+        if (fitted != font()) {
+            setFont(fitted);
+        }
+    }
+
+    QFont base_;
+};
 
 namespace {
 
@@ -29,7 +71,7 @@ QProgressBar* NewBar(const QString& name, QWidget* parent) {
     bar->setRange(0, kBarRange);
     bar->setTextVisible(true);
     bar->setAlignment(Qt::AlignCenter);
-    bar->setMinimumWidth(150);
+    bar->setMinimumWidth(70);
     return bar;
 }
 
@@ -38,29 +80,27 @@ QProgressBar* NewBar(const QString& name, QWidget* parent) {
 RunProgressPanel::RunProgressPanel(RunProgress& progress, QWidget* parent)
     : QFrame(parent), progress_(progress) {
     setObjectName(u"RunProgressPanel"_s);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 2, 8, 2);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(3);
-    where_ = new QLabel(this);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(8, 2, 8, 2);
+    rows->setSpacing(3);
+    where_ = new FittedLabel(this);
     where_->setObjectName(u"ProgressWhere"_s);
-    operator_ = new QLabel(this);
+    operator_ = new FittedLabel(this);
     operator_->setObjectName(u"ProgressOperator"_s);
     operator_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     operator_->setToolTip(u"Kdy měření zavolá obsluhu hlášením „Měření ukončeno“"_s);
-    QFont big = font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.2);
-    where_->setFont(big);
-    operator_->setFont(big);
     unit_ = NewBar(u"ProgressUnit"_s, this);
     whole_ = NewBar(u"ProgressWhole"_s, this);
-    grid->addWidget(where_, 0, 0);
-    grid->addWidget(operator_, 0, 1);
-    grid->addWidget(unit_, 1, 0);
-    grid->addWidget(whole_, 1, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    top->addWidget(where_, 3);
+    top->addWidget(operator_, 2);
+    auto* bars = new QHBoxLayout;
+    bars->setSpacing(10);
+    bars->addWidget(unit_, 1);
+    bars->addWidget(whole_, 1);
+    rows->addLayout(top);
+    rows->addLayout(bars);
 
     tick_ = new QTimer(this);
     tick_->setInterval(1000);
@@ -70,6 +110,10 @@ RunProgressPanel::RunProgressPanel(RunProgress& progress, QWidget* parent)
 }
 
 RunProgressPanel::~RunProgressPanel() { progress_.Unsubscribe(subscription_); }
+
+QLabel* RunProgressPanel::Where() const { return where_; }
+
+QLabel* RunProgressPanel::OperatorTime() const { return operator_; }
 
 void RunProgressPanel::Refresh() {
     const RunProgress::View view = progress_.Look();
@@ -83,18 +127,16 @@ void RunProgressPanel::Refresh() {
     }
     const bool plateau = view.work == RunProgress::Work::Plateau;
     const QString where = ProgressWhereText(view);
-    where_->setText((where.isEmpty() ? QString() : where + u"   "_s) + ProgressUnitText(view));
-    if (view.waitingForOperator) {
-        operator_->setText(u"čeká na obsluhu"_s);
-    } else {
-        operator_->setText((plateau ? u"konec nejpozději v "_s : u"obsluha v "_s) +
-                           FormatDateTime(view.operatorNeededAt, u"hh:nn"));
-    }
+    const QString unit = ProgressUnitText(view);
+    where_->SetFittedText(where);
+    operator_->SetFittedText(
+        view.waitingForOperator ? u"čeká na obsluhu"_s
+                                : (plateau ? u"konec nejpozději v "_s : u"obsluha v "_s) +
+                                      FormatDateTime(view.operatorNeededAt, u"hh:nn"));
     unit_->setValue(BarValue(view.unitFraction));
-    unit_->setFormat((plateau ? u"krok: zbývá "_s : u"opakování: zbývá "_s) +
-                     DurationText(view.unitLeftSeconds));
+    unit_->setFormat(unit + u": zbývá "_s + DurationText(view.unitLeftSeconds));
     whole_->setValue(BarValue(view.fraction));
-    whole_->setFormat((plateau ? u"celkem: zbývá nejvýše "_s : u"START: zbývá "_s) +
+    whole_->setFormat((plateau ? u"celkem: nejvýše "_s : u"START: zbývá "_s) +
                       DurationText(view.leftSeconds));
     show();
 }

@@ -8,12 +8,13 @@ class QTimer;
 
 namespace kaven {
 
+class FittedLabel;
 class RunProgress;
 
 // Where the START or the plateau scan in progress stands, big enough to be
-// read from across the room: the rows and the repeat (or the step), when the
-// operator is needed next, and a bar each for the repeat and the whole, with
-// the time left in them. Shown only while such work runs; it follows the
+// read from across the room: the rows being measured and when the operator
+// is needed next, then a bar for the repeat (or the step) and one for the
+// whole, with the time left in them. Shown only while such work runs; it follows the
 // clock on a one-second tick and every report of the work.
 class RunProgressPanel : public QFrame {
     Q_OBJECT
@@ -24,16 +25,16 @@ public:
 
     void Refresh();
 
-    QLabel* Where() const { return where_; }
-    QLabel* OperatorTime() const { return operator_; }
+    QLabel* Where() const;
+    QLabel* OperatorTime() const;
     QProgressBar* UnitBar() const { return unit_; }
     QProgressBar* WholeBar() const { return whole_; }
 
 private:
     RunProgress& progress_;
     int subscription_ = 0;
-    QLabel* where_;
-    QLabel* operator_;
+    FittedLabel* where_;
+    FittedLabel* operator_;
     QProgressBar* unit_;
     QProgressBar* whole_;
     QTimer* tick_;
