@@ -115,7 +115,9 @@ int RunProgress::Subscribe(std::function<void()> listener) {
     return id;
 }
 
-void RunProgress::Unsubscribe(int id) { listeners_.erase(id); }
+void RunProgress::Unsubscribe(int id) {
+    listeners_.erase(id);
+}
 
 RunProgress::View RunProgress::Look() const {
     View view;
@@ -207,12 +209,11 @@ QString ProgressLine(const RunProgress::View& view) {
     }
     line += ProgressUnitText(view);
     const QString whole = view.work == RunProgress::Work::Plateau ? u"do konce měření nejvýše "_s
-                                                                   : u"do konce STARTu "_s;
+                                                                  : u"do konce STARTu "_s;
     if (view.waitingForOperator) {
         return line + u", čeká na obsluhu, "_s + whole + DurationText(view.leftSeconds);
     }
-    const QString unit =
-        view.work == RunProgress::Work::Plateau ? u"kroku "_s : u"opakování "_s;
+    const QString unit = view.work == RunProgress::Work::Plateau ? u"kroku "_s : u"opakování "_s;
     return line + u", zbývá "_s + unit + DurationText(view.unitLeftSeconds) + u", "_s + whole +
            DurationText(view.leftSeconds) + u", obsluha v "_s +
            FormatDateTime(view.operatorNeededAt, u"hh:nn");

@@ -33,7 +33,7 @@ bool Measured(QStringView code) {
 QString CodeAt(const Program& p, int track) {
     const int row = p.RunPosition[track];
     return row > 0 && row <= p.Tables[track].RowCount() ? p.Tables[track].Cell(row, Code)
-                                                         : QString();
+                                                        : QString();
 }
 
 // The counting time and repeats the row will be measured with, read the way
@@ -103,7 +103,9 @@ void RepeatBegins(Program& p) {
                           p.settings.PortNumber != 0 ? p.MeasureTime : 0.0);
 }
 
-void RepeatDone(Program& p) { p.Progress.UnitDone(p.MeasurementNo); }
+void RepeatDone(Program& p) {
+    p.Progress.UnitDone(p.MeasurementNo);
+}
 
 void CallOperator(Program& p) {
     p.Progress.OperatorCalled(p.InstrumentState == kStopped);
@@ -124,8 +126,8 @@ void EndStartProgress(Program& p) {
     const QString rows = RowsText(progress.MeasuredRows());
     if (progress.Stopped()) {
         const int done = progress.UnitsDone();
-        const QString when = done > 0 ? u"po opakování "_s + FormatNumber(done, u"0")
-                                      : u"před koncem opakování 1"_s;
+        const QString when =
+            done > 0 ? u"po opakování "_s + FormatNumber(done, u"0") : u"před koncem opakování 1"_s;
         p.SetStatusText(u"START zastaven v "_s + at + u" "_s + when + u" / "_s +
                         FormatNumber(plan.units, u"0") + u": "_s + rows + u'.');
         return;

@@ -11,9 +11,14 @@
 #include "runs/ResultsFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +51,23 @@ int DarkPixels(const QImage& image) {
     return count;
 }
 
+// Processor seconds the process has used so far, from /proc.
+double CpuSeconds(const QString& pid) {
+    QFile stat(u"/proc/"_s + pid + u"/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0.0;
+    }
+    const QByteArray text = stat.readAll();
+    // The fields after the command name in parentheses; utime and stime are
+    // the 14th and 15th of the line.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return 0.0;
+    }
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+}
+
 TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAreDone) {
     QProcess instrument;
     instrument.start(QStringLiteral(KAVEN_SIM), {u"--rates"_s, u"2.5,1.8"_s});
@@ -71,7 +93,8 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
     ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
     const QRect client = ClientGeometry(kaven.MainWindow());
     // The toolbar's free room: right of the ten buttons, left of the link pictures.
-    const QRect room(client.left() + client.width() / 2, client.top() + 24, client.width() / 2 - 40, 56);
+    const QRect room(client.left() + client.width() / 2, client.top() + 24, client.width() / 2 - 40,
+                     56);
     const int idle = DarkPixels(Screenshot(room));
 
     Keys({u"F3"_s});
@@ -100,6 +123,14 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
     KeepScreenshot(running, u"run-progress-running"_s);
     EXPECT_GT(FramePixels(running), 2000) << "no framed rows";
     EXPECT_GT(DarkPixels(Screenshot(room)), idle + 300) << "no progress in the toolbar";
+
+    // The panel's tick and the framed rows cost the waiting program next to nothing.
+    const QString pid = Tool(u"xdotool"_s, {u"getwindowpid"_s, kaven.MainWindow().id}).trimmed();
+    const double cpu0 = CpuSeconds(pid);
+    QThread::msleep(8000);
+    const double share = 100.0 * (CpuSeconds(pid) - cpu0) / 8.0;
+    std::printf("kaven CPU while a START counts: %.2f %%\n", share);
+    EXPECT_LT(share, 2.0);
 
     // The notices and the background questions, answered as they come.
     int questions = 0;

@@ -29,7 +29,9 @@ void BackgroundRow(Program& p, int track, int row, const QString& timeRepeats) {
     t.SetCell(row, TimeRepeats, timeRepeats);
 }
 
-double Seconds(const Clock& clock) { return static_cast<double>(clock.MonotonicMs()) / 1000.0; }
+double Seconds(const Clock& clock) {
+    return static_cast<double>(clock.MonotonicMs()) / 1000.0;
+}
 
 // A START on the simulated instrument at 9600 bit/s on the fake clock, with
 // what its progress said on the way.
@@ -101,7 +103,8 @@ TEST(RunProgress, AtTheStartTheTimeLeftIsTheLeastTimeAndItFallsToNothingAtTheEnd
     EXPECT_EQ(ProgressUnitText(first), u"opakování 1 / 3"_s);
     // The operator is called when the counting is over, before track 2's short phase.
     const QDateTime started = s.bench.clock.Now().addMSecs(-s.bench.clock.MonotonicMs());
-    EXPECT_NEAR(static_cast<double>(started.msecsTo(first.operatorNeededAt)) / 1000.0, least - kCommandS - 0.5, 1.0);
+    EXPECT_NEAR(static_cast<double>(started.msecsTo(first.operatorNeededAt)) / 1000.0,
+                least - kCommandS - 0.5, 1.0);
 
     // The plan holds against what the run took, and only falls.
     EXPECT_NEAR(first.leftSeconds, s.ended - s.reports.front().at, 1.0);

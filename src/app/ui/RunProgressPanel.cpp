@@ -109,11 +109,17 @@ RunProgressPanel::RunProgressPanel(RunProgress& progress, QWidget* parent)
     Refresh();
 }
 
-RunProgressPanel::~RunProgressPanel() { progress_.Unsubscribe(subscription_); }
+RunProgressPanel::~RunProgressPanel() {
+    progress_.Unsubscribe(subscription_);
+}
 
-QLabel* RunProgressPanel::Where() const { return where_; }
+QLabel* RunProgressPanel::Where() const {
+    return where_;
+}
 
-QLabel* RunProgressPanel::OperatorTime() const { return operator_; }
+QLabel* RunProgressPanel::OperatorTime() const {
+    return operator_;
+}
 
 void RunProgressPanel::Refresh() {
     const RunProgress::View view = progress_.Look();
@@ -129,10 +135,10 @@ void RunProgressPanel::Refresh() {
     const QString where = ProgressWhereText(view);
     const QString unit = ProgressUnitText(view);
     where_->SetFittedText(where);
-    operator_->SetFittedText(
-        view.waitingForOperator ? u"čeká na obsluhu"_s
-                                : (plateau ? u"konec nejpozději v "_s : u"obsluha v "_s) +
-                                      FormatDateTime(view.operatorNeededAt, u"hh:nn"));
+    operator_->SetFittedText(view.waitingForOperator
+                                 ? u"čeká na obsluhu"_s
+                                 : (plateau ? u"konec nejpozději v "_s : u"obsluha v "_s) +
+                                       FormatDateTime(view.operatorNeededAt, u"hh:nn"));
     unit_->setValue(BarValue(view.unitFraction));
     unit_->setFormat(unit + u": zbývá "_s + DurationText(view.unitLeftSeconds));
     whole_->setValue(BarValue(view.fraction));

@@ -20,7 +20,8 @@ void RowMark::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->save();
     const QRect cell = option.rect;
     painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), kLine), kMarkColor);
-    painter->fillRect(QRect(cell.left(), cell.bottom() - kLine + 1, cell.width(), kLine), kMarkColor);
+    painter->fillRect(QRect(cell.left(), cell.bottom() - kLine + 1, cell.width(), kLine),
+                      kMarkColor);
     if (index.column() == 0) {
         painter->fillRect(QRect(cell.left(), cell.top(), kLine, cell.height()), kMarkColor);
     }
