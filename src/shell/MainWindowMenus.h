@@ -27,6 +27,8 @@ struct MenuWindows {
     // True while another window's commands hold the instrument (a plateau
     // scan): START, the manual panel and the port dialog wait for it.
     std::function<bool()> instrumentBusy;
+    // The ISO 11929 limits of the water samples, after "Analýza".
+    std::function<void()> limits;
 };
 
 // The menu bar, the toolbar of ten buttons and the manual instrument panel of

@@ -33,7 +33,7 @@ protected:
     int plateauOpened = 0;
     QPrinter printer;
     MainWindowMenus menus{*p, window, {one, two}, spectra, printer,
-                          MenuWindows{[this] { ++plateauOpened; }, {}, {}, {}, {}}};
+                          MenuWindows{[this] { ++plateauOpened; }, {}, {}, {}, {}, {}}};
 };
 
 TEST_F(Menus, EntriesCarryTheirCaptionsAndShortcuts) {
