@@ -56,12 +56,13 @@ double LeastSecondsPerStart(int seconds, int repeats) {
 }
 
 bool Run(const QString& program, const QStringList& arguments, QByteArray* out = nullptr) {
+    // Its standard error (the progress of every START) is shown only when it failed.
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+        std::fprintf(stderr, "%s failed\n%s", qPrintable(program),
+                     process.readAllStandardError().constData());
         return false;
     }
     if (out != nullptr) {

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <cstdio>
+
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -54,6 +56,33 @@ std::unique_ptr<QSocketNotifier> StopOnSignal(Program& program) {
 std::unique_ptr<QObject> StopOnSignal(Program&) { return {}; }
 #endif
 
+// Where the START stands, on standard error, a line each time that changes:
+// the rows, the repeat and the time left, so that a headless run can be followed.
+class ProgressLines {
+public:
+    explicit ProgressLines(RunProgress& progress) : progress_(progress) {
+        id_ = progress_.Subscribe([this] { Print(); });
+    }
+    ~ProgressLines() { progress_.Unsubscribe(id_); }
+    ProgressLines(const ProgressLines&) = delete;
+    ProgressLines& operator=(const ProgressLines&) = delete;
+
+private:
+    void Print() {
+        const QString line = ProgressLine(progress_.Look());
+        if (line.isEmpty() || line == last_) {
+            return;
+        }
+        last_ = line;
+        std::fputs((u"Průběh: "_s + line + u'\n').toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    }
+
+    RunProgress& progress_;
+    int id_ = 0;
+    QString last_;
+};
+
 }  // namespace
 
 int RunMeasureCommand(Program& program, const QStringList& arguments) {
@@ -77,6 +106,7 @@ int RunMeasureCommand(Program& program, const QStringList& arguments) {
     }
     program.ResultsFilePath = path;
     const auto stop = StopOnSignal(program);
+    const ProgressLines progress(program.Progress);
     RunWindows windows;
     windows.chooseRows = [row1, row2](int, int, int) { return std::pair{row1, row2}; };
     // A spectrum row leaves its file in DATA as in the program's window.

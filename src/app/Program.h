@@ -2,6 +2,7 @@
 
 #include "app/ChamberRecord.h"
 #include "app/Journal.h"
+#include "app/RunProgress.h"
 #include "app/RunTable.h"
 #include "app/ServiceAccess.h"
 #include "app/Settings.h"
@@ -81,6 +82,8 @@ struct Program {
     int PlateauHvStep = 9;
 
     PerTrack<RunTable> Tables{RunTable(1), RunTable(2)};
+    // Where the START or the plateau scan in progress stands.
+    RunProgress Progress{Time};
     ServiceAccess Service;
 
     // Source of the simulated spectra when no instrument is configured.

@@ -4,6 +4,7 @@
 #include "app/InstrumentValues.h"
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/RunProgress.h"
 #include "base/DateTimeText.h"
 #include "base/NumberFormat.h"
 #include "base/Rounding.h"
@@ -12,6 +13,7 @@
 #include "link/CommandSet.h"
 #include "link/FrameCodec.h"
 #include "link/InstrumentLink.h"
+#include "link/LineTime.h"
 #include "plateau/PlateauCommands.h"
 #include "plateau/PlateauFile.h"
 #include "plateau/PlateauSession.h"
@@ -20,6 +22,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +74,38 @@ void RecordStep(PlateauState& state, PlateauSheet& sheet, int track, int row, in
     state.Table.Set(row, column, counts);
 }
 
+// The scan's progress for the main window: step k of the 101 and the time
+// left, at most, since a scan may end early. Ends with the scan, however it ends.
+class ScanProgress {
+public:
+    ScanProgress(Program& program, const PerTrack<bool>& chosen) : progress_(program.Progress) {
+        const bool instrument = program.settings.PortNumber != 0;
+        const double byte = ByteSeconds(program);
+        const double command = kCommandLineBytes * byte;
+        const double block = kTransferReplyLength * byte;
+        const int tracks = (chosen[1] ? 1 : 0) + (chosen[2] ? 1 : 0);
+        RunProgress::Plan plan;
+        plan.work = RunProgress::Work::Plateau;
+        plan.units = Steps(program);
+        plan.countingSeconds = instrument ? std::max(program.MeasureTime, 1) : 0.0;
+        plan.leadSeconds = tracks * command + kSettlingSeconds + command + kAfterTimeSeconds;
+        plan.unitOverhead = tracks * command + kSettlingSeconds + command + block + command + block;
+        progress_.Begin(plan);
+    }
+    ~ScanProgress() { progress_.End(); }
+    ScanProgress(const ScanProgress&) = delete;
+    ScanProgress& operator=(const ScanProgress&) = delete;
+
+    static int Steps(const Program& program) {
+        return program.PlateauHvStep > 0
+                   ? (program.PlateauHvHigh - program.PlateauHvLow) / program.PlateauHvStep + 1
+                   : 1;
+    }
+
+private:
+    RunProgress& progress_;
+};
+
 void OfferNewHv(Program& program, const PerTrack<bool>& chosen) {
     const PerTrack<float>& hv = program.settings.Hv;
     const auto line = [&](int track) {
@@ -100,6 +136,7 @@ void OfferNewHv(Program& program, const PerTrack<bool>& chosen) {
 
 void RunPlateauScan(Program& program, PlateauState& state, PlateauSheet& sheet) {
     const PerTrack<bool> chosen{state.TrackChoice[1] != 0, state.TrackChoice[2] != 0};
+    const ScanProgress progress(program, chosen);
     program.InstrumentState = kReady;
     for (const int track : {1, 2}) {
         if (chosen[track]) {
@@ -131,6 +168,8 @@ void RunPlateauScan(Program& program, PlateauState& state, PlateauSheet& sheet) 
     for (int hv = program.PlateauHvLow; hv <= program.PlateauHvHigh;
          hv += program.PlateauHvStep, ++row) {
         program.Time.Pump(0);
+        program.Progress.UnitBegins(row, ScanProgress::Steps(program),
+                                    simulated ? 0.0 : program.MeasureTime);
         sheet.SetCell(row, 0, FormatNumber(row, u"0"));
         sheet.SetCell(row, 1, FormatNumber(hv, u"0"));
         for (const int track : {1, 2}) {
@@ -179,6 +218,7 @@ void RunPlateauScan(Program& program, PlateauState& state, PlateauSheet& sheet) 
                 finished[track] = true;
             }
         }
+        program.Progress.UnitDone(row);
         const bool onlyOne = chosen[1] != chosen[2];
         if (onlyOne && finished[chosen[1] ? 1 : 2]) {
             break;

@@ -24,6 +24,7 @@
 #include "runs/RowValidation.h"
 #include "runs/RunJournal.h"
 #include "runs/RunRoom.h"
+#include "runs/StartProgress.h"
 #include "service/TextPrompt.h"
 
 #include <QDir>
@@ -150,11 +151,12 @@ private:
                 WriteRepeatCount(2);
             }
             SaveAfterRepeat();
+            RepeatDone(p_);
             if (p_.InstrumentState == kStopped) {
                 break;
             }
         }
-        p_.Op.ShowFinishedNotice();
+        CallOperator(p_);
         if (completed_ > 0) {
             Evaluate(1);
         }
@@ -195,11 +197,12 @@ private:
                 WriteRepeatCount(2);
             }
             SaveAfterRepeat();
+            RepeatDone(p_);
             if (p_.InstrumentState == kStopped) {
                 break;
             }
         }
-        p_.Op.ShowFinishedNotice();
+        CallOperator(p_);
         if (completed_ > 0) {
             Evaluate(2);
         }
@@ -229,6 +232,7 @@ private:
     // its sums. False when the repeat was stopped before its counts arrived.
     bool Repeat(bool twice) {
         LimitCountingTime();
+        RepeatBegins(p_);
         p_.InstrumentState = kReady;
         SendTime();
         p_.InstrumentState = kReady;
@@ -393,8 +397,10 @@ void START_MERENI(Program& p, const RunWindows& windows) {
     }
     p.RunInProgress = -1;
     p.Log().Add(RunStartEvent(p));
+    BeginStartProgress(p);
     RunRows(p, windows);
     p.Log().Add(RunEndEvent(p));
+    EndStartProgress(p);
     p.RunInProgress = 0;
     if (windows.lockInterface) {
         windows.lockInterface(false);

@@ -2,6 +2,7 @@
 
 #include "TestProgram.h"
 #include "app/Placement.h"
+#include "app/ui/RunProgressPanel.h"
 #include "base/FileIo.h"
 
 #include <QFileInfo>
@@ -135,6 +136,41 @@ TEST_F(MainFrame, QuitAnsweredYesSavesBothFilesThenEnds) {
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(QFileInfo::exists(p.File(u"kaven.cfg"_s)));
     EXPECT_TRUE(QFileInfo::exists(p.File(u"MDI_KAVEN.INI"_s)));
+}
+
+// The toolbar's free room shows where a START stands while it runs, and
+// nothing otherwise.
+TEST_F(MainFrame, TheProgressPanelFollowsTheStart) {
+    RunProgressPanel* panel = window.ProgressPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isHidden());
+    RunProgress::Plan plan;
+    plan.rows = {3, 3};
+    plan.units = 3;
+    plan.countingSeconds = 600;
+    plan.unitOverhead = 1.5;
+    plan.leadSeconds = 2;
+    plan.tailSeconds = 0.5;
+    p->Progress.Begin(plan);
+    EXPECT_FALSE(panel->isHidden());
+    p.clock.Advance(2000);
+    p->Progress.UnitBegins(1, 3, 600);
+    p.clock.Advance(605000);
+    p->Progress.UnitDone(1);
+    p->Progress.UnitBegins(2, 3, 600);
+    p.clock.Advance(60000);
+    panel->Refresh();
+    EXPECT_EQ(panel->Where()->text(), u"Trasa 1 ř. 3, Trasa 2 ř. 3"_s);
+    // The first repeat took 5 s besides its counting: so will the others.
+    EXPECT_EQ(panel->UnitBar()->format(), u"opakování 2 / 3: zbývá 9:05"_s);
+    EXPECT_EQ(panel->WholeBar()->format(), u"START: zbývá 19:11"_s);
+    EXPECT_EQ(panel->OperatorTime()->text(),
+              u"obsluha v "_s + p.clock.Now().addSecs(19 * 60 + 10).toString(u"HH:mm"_s));
+    EXPECT_EQ(panel->UnitBar()->value(), 99);
+    p->Progress.OperatorCalled(false);
+    EXPECT_EQ(panel->OperatorTime()->text(), u"čeká na obsluhu"_s);
+    p->Progress.End();
+    EXPECT_TRUE(panel->isHidden());
 }
 
 }  // namespace

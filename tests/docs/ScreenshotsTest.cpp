@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "app/RunTable.h"
 #include "app/ui/MDIkaven.h"
+#include "app/ui/RunProgressPanel.h"
 #include "chambers/ui/datab.h"
 #include "evaluation/ui/LimitsWindow.h"
 #include "plateau/ui/Form4.h"
@@ -16,6 +17,7 @@
 #include "runs/ResultsFile.h"
 #include "runs/ui/Form1.h"
 #include "runs/ui/Konec_mereni.h"
+#include "runs/ui/TrackWindow.h"
 #include "runs/ui/VSTUP_p.h"
 #include "service/ui/Kon_m.h"
 #include "service/ui/vstupt.h"
@@ -35,7 +37,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -328,6 +332,16 @@ TEST_F(Screenshots, AMeasurementInProgress) {
                     return button != nullptr && button->isEnabled() ? u"on"_s : u"off"_s;
                 };
                 Noted().Note(u"buttons"_s, u"START "_s + enabled("Button4") + u" STOP "_s + enabled("Button5"));
+                RunProgressPanel* panel = window.ProgressPanel();
+                Noted().Note(u"progress"_s, panel->isVisible() ? panel->Where()->text() + u'|' +
+                                                                     panel->UnitBar()->format() + u'|' +
+                                                                     panel->WholeBar()->format()
+                                                               : u"hidden"_s);
+                QString marked;
+                for (TrackWindow* track : window.findChildren<TrackWindow*>()) {
+                    marked += QString::number(track->Track()) + u':' + QString::number(track->MarkedRow()) + u' ';
+                }
+                Noted().Note(u"marked"_s, marked.trimmed());
                 Finish(window, u"probiha-mereni.png"_s);
             });
             ButtonNamed(chooser, u"&Start měření"_s)->click();
@@ -338,6 +352,12 @@ TEST_F(Screenshots, AMeasurementInProgress) {
     const auto seen = Seen();
     EXPECT_EQ(Fact(seen, "buttons"), "START off STOP on");
     EXPECT_NE(Fact(seen, "status").find("Probíhá měření č.:1"), std::string::npos) << Fact(seen, "status");
+    // The panel in the toolbar: the rows, the repeat and the time left in the repeat and the START.
+    EXPECT_NE(Fact(seen, "progress").find("Trasa 1 ř. 1, Trasa 2 ř. 1|opakování 1 / 2: zbývá "),
+              std::string::npos) << Fact(seen, "progress");
+    EXPECT_NE(Fact(seen, "progress").find("|START: zbývá "), std::string::npos) << Fact(seen, "progress");
+    const std::string marked = Fact(seen, "marked");
+    EXPECT_TRUE(marked == "1:1 2:1" || marked == "2:1 1:1") << marked;
 }
 
 TEST_F(Screenshots, TheNoticeThatCallsTheOperatorBack) {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,18 @@ TEST_F(FaultRun, AHealthyRunWritesEveryRepeat) {
     EXPECT_TRUE(Saved(SampleCounts).endsWith(u"/4"_s)) << Saved(SampleCounts).toStdString();
     EXPECT_FALSE(Saved(N2).isEmpty());
     EXPECT_FALSE(Saved(Activity).isEmpty());
+    // The progress on standard error, a line per change, and how it ended on the status line.
+    const QStringList progress = run.err.split(u'\n').filter(u"Průběh: "_s);
+    ASSERT_GE(progress.size(), 4) << run.err.toStdString();
+    EXPECT_TRUE(progress[0].startsWith(u"Průběh: Trasa 1 ř. 1, opakování 1 / 2, zbývá opakování 0:"_s))
+        << progress[0].toStdString();
+    EXPECT_TRUE(progress.filter(u"opakování 2 / 2, zbývá"_s).size() >= 1) << run.err.toStdString();
+    EXPECT_TRUE(progress.last().contains(u"čeká na obsluhu"_s)) << progress.last().toStdString();
+    for (qsizetype i = 1; i < progress.size(); ++i) {
+        EXPECT_NE(progress[i], progress[i - 1]);
+    }
+    static const QRegularExpression ended(u"START ukončen v \\d\\d:\\d\\d, změřeno: Trasa 1 ř. 1, 2 × 2 s."_s);
+    EXPECT_TRUE(ended.match(run.out).hasMatch()) << run.out.toStdString();
 }
 
 TEST_F(FaultRun, StopInTheMeasurementWaitKeepsTheCompletedRepeats) {
@@ -131,6 +144,8 @@ TEST_F(FaultRun, StopInTheMeasurementWaitKeepsTheCompletedRepeats) {
     EXPECT_TRUE(Saved(SampleCounts).endsWith(u"/3"_s)) << Saved(SampleCounts).toStdString();
     EXPECT_FALSE(Saved(N1).isEmpty());
     EXPECT_TRUE(Saved(N2).isEmpty());
+    static const QRegularExpression stopped(u"START zastaven v \\d\\d:\\d\\d po opakování 1 / 3: Trasa 1 ř. 1."_s);
+    EXPECT_TRUE(stopped.match(run.out).hasMatch()) << run.out.toStdString();
 }
 
 TEST_F(FaultRun, StopInTheSecondOfThreeRepeatsLeavesBothTracksWithTheFirst) {

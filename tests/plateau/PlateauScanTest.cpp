@@ -3,6 +3,7 @@
 
 #include "LinkBench.h"
 #include "PlateauFixture.h"
+#include "app/RunProgress.h"
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
 #include "link/InstrumentLink.h"
@@ -142,6 +143,46 @@ TEST_F(PlateauScan_, BothTracksUpToTheTopFindTheirWorkingPointsOnThePlateau) {
     EXPECT_EQ(DecodePlateauFile(file.bytes).content.table.At(57, 3), state.Table.At(57, 3));
     EXPECT_EQ(DecodePlateauFile(file.bytes).content.measureTime, 1);
     EXPECT_EQ(frame.closes, 1);
+}
+
+// The main window follows the scan: step k of the 101 and the time left, at
+// most, which the steps measured so far put right.
+TEST_F(PlateauScan_, TheProgressCountsTheStepsAndTheTimeLeft) {
+    struct Seen {
+        double at;
+        RunProgress::View view;
+    };
+    QList<Seen> seen;
+    double ended = -1;
+    const int id = p.Progress.Subscribe([&] {
+        const double now = static_cast<double>(b.clock.MonotonicMs()) / 1000.0;
+        if (p.Progress.Active()) {
+            seen.append({now, p.Progress.Look()});
+        } else if (ended < 0) {
+            ended = now;
+        }
+    });
+    Start({1, 1}, {false, false, false});
+    p.Progress.Unsubscribe(id);
+
+    ASSERT_FALSE(seen.isEmpty());
+    ASSERT_GT(ended, 0);
+    EXPECT_EQ(ProgressWhereText(seen.front().view), u"Měření pracovního bodu"_s);
+    EXPECT_EQ(seen.front().view.units, 101);
+    // Planned for the port's 9600 bit/s, which this instant line beats: never too little.
+    EXPECT_GE(seen.front().view.leftSeconds, ended - seen.front().at);
+    const auto step = [&](int k) {
+        return std::find_if(seen.begin(), seen.end(), [k](const Seen& s) {
+            return s.view.unit == k && s.view.unitFraction == 0.0;
+        });
+    };
+    const auto half = step(51);
+    ASSERT_NE(half, seen.end());
+    EXPECT_EQ(ProgressUnitText(half->view), u"krok 51 / 101"_s);
+    EXPECT_NEAR(half->view.leftSeconds, ended - half->at, 1.0);
+    EXPECT_NEAR(half->view.fraction, 0.5, 0.05);
+    EXPECT_TRUE(ProgressLine(half->view).contains(u"do konce měření nejvýše "_s));
+    EXPECT_FALSE(p.Progress.Active());
 }
 
 TEST_F(PlateauScan_, OneTrackLeavesTheOtherAlone) {

@@ -1,6 +1,7 @@
 #include "runs/ui/TrackWindow.h"
 
 #include "TestProgram.h"
+#include "app/RunProgress.h"
 #include "app/RunTable.h"
 #include "runs/ui/DateTimeEditor.h"
 #include "widgets/Grid.h"
@@ -220,6 +221,39 @@ TEST_F(TrackWindows, ClickingAWindowMakesItsTrackActive) {
     DoubleClick(*one, 1, SampleNo);
     EXPECT_EQ(p->ActiveTrack, 1);
     QTest::keyClick(one->TextEditor(), Qt::Key_Escape);
+}
+
+// While a START measures a row, its window frames it and scrolls to it,
+// without touching the row's colours; the frame goes when the row is done.
+TEST_F(TrackWindows, TheRowBeingMeasuredIsFramedAndScrolledToUntilItIsDone) {
+    ResetTables(*p, 20);
+    p->Tables[1].MarkRowKind(17, u"VZO");
+    QCoreApplication::processEvents();  // the grids lay out their new rows
+    const QColor kind = one->Table()->CellBackColor(17, Chamber);
+    QTableView* view = one->Table()->View();
+    ASSERT_LT(view->rowViewportPosition(0) + view->rowHeight(0), view->viewport()->height());
+    ASSERT_GT(view->rowViewportPosition(16), view->viewport()->height());  // out of sight
+
+    RunProgress::Plan plan;
+    plan.rows = {17, 3};
+    p->Progress.Begin(plan);
+    EXPECT_EQ(one->MarkedRow(), 17);
+    EXPECT_EQ(two->MarkedRow(), 3);
+    const int top = view->rowViewportPosition(16);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + view->rowHeight(16), view->viewport()->height());
+    EXPECT_EQ(one->Table()->CellBackColor(17, Chamber), kind);
+    // The frame is drawn: dark pixels on the row's top edge, none on its neighbour's.
+    const QImage shot = view->viewport()->grab().toImage();
+    const int x = view->columnViewportPosition(Chamber - 1) + 4;
+    EXPECT_LT(qGray(shot.pixel(x, top + 1)), 80);
+    EXPECT_GT(qGray(shot.pixel(x, view->rowViewportPosition(15) + 1)), 80);
+
+    p->Progress.OperatorCalled(false);
+    EXPECT_EQ(one->MarkedRow(), 0);
+    EXPECT_EQ(two->MarkedRow(), 0);
+    p->Progress.End();
+    EXPECT_EQ(one->MarkedRow(), 0);
 }
 
 }  // namespace

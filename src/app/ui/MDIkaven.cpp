@@ -4,6 +4,7 @@
 #include "app/Quit.h"
 #include "app/SaveFile.h"
 #include "app/ui/LinkPictures.h"
+#include "app/ui/RunProgressPanel.h"
 #include "base/FileIo.h"
 
 #include <QCloseEvent>
@@ -82,6 +83,11 @@ void MDIkaven::BuildToolbar() {
     auto* spacer = new QWidget(toolbar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     spacer->setObjectName(u"ToolbarSpacer"_s);
+    // The free room of the toolbar shows where a measurement stands.
+    auto* room = new QHBoxLayout(spacer);
+    room->setContentsMargins(12, 0, 12, 0);
+    progress_ = new RunProgressPanel(program_.Progress, spacer);
+    room->addWidget(progress_);
     toolbar_->addWidget(spacer);
 
     auto* frame = new QFrame(toolbar_);

@@ -15,6 +15,7 @@ class QToolBar;
 namespace kaven {
 
 struct Program;
+class RunProgressPanel;
 
 // The main window: a multiple-document frame holding the two track windows,
 // with the toolbar and its link pictures, the five-panel status bar and the
@@ -39,6 +40,7 @@ public:
     QMdiArea* Area() const { return area_; }
     Program& State() const { return program_; }
     QToolBar* Toolbar() const { return toolbar_; }
+    RunProgressPanel* ProgressPanel() const { return progress_; }
     QMdiSubWindow* TrackSubWindow(int track) const;
 
     // Shows track 2, then track 1 with the focus, and tiles them one above the other.
@@ -81,6 +83,7 @@ private:
     QLabel* imgConnected_ = nullptr;
     QLabel* imgNotConnected_ = nullptr;
     QProgressBar* transfer_ = nullptr;
+    RunProgressPanel* progress_ = nullptr;
     QMdiSubWindow* track1_ = nullptr;
     QMdiSubWindow* track2_ = nullptr;
 };

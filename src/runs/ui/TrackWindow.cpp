@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/RunTable.h"
 #include "runs/RunTableEditing.h"
+#include "runs/ui/RowMark.h"
 #include "runs/ui/DateTimeEditor.h"
 #include "runs/ui/VSTUP_p.h"
 #include "widgets/Grid.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -69,6 +71,9 @@ TrackWindow::TrackWindow(Program& program, int track, QWidget* parent)
     connect(grid_, &Grid::KeyDown, this, &TrackWindow::OnKeyDown);
     connect(grid_, &Grid::Clicked, this, &TrackWindow::OnClicked);
     grid_->View()->installEventFilter(this);
+    mark_ = new RowMark(grid_->View());
+    grid_->View()->setItemDelegate(mark_);
+    progressSubscription_ = program_.Progress.Subscribe([this] { FollowProgress(); });
     grid_->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_->View(), &QWidget::customContextMenuRequested, this,
             &TrackWindow::ShowContextMenu);
@@ -89,6 +94,31 @@ TrackWindow::TrackWindow(Program& program, int track, QWidget* parent)
     });
     Refresh();
     RefreshChambers();
+}
+
+TrackWindow::~TrackWindow() { program_.Progress.Unsubscribe(progressSubscription_); }
+
+int TrackWindow::MarkedRow() const { return mark_->Row() + 1; }
+
+void TrackWindow::FollowProgress() {
+    const int row = program_.Progress.Look().rows[track_];
+    if (row == MarkedRow()) {
+        return;
+    }
+    mark_->SetRow(row - 1);
+    QTableView* view = grid_->View();
+    view->viewport()->update();
+    if (row < 1 || row >= grid_->Rows()) {
+        return;
+    }
+    // Into view, with the columns left as the operator scrolled them.
+    const int item = row - 1;
+    const int top = view->rowViewportPosition(item);
+    if (top < 0 || top + view->rowHeight(item) > view->viewport()->height()) {
+        const int across = view->horizontalScrollBar()->value();
+        view->scrollTo(view->model()->index(item, 0), QAbstractItemView::PositionAtCenter);
+        view->horizontalScrollBar()->setValue(across);
+    }
 }
 
 RunTable& TrackWindow::Model() const { return program_.Tables[track_]; }

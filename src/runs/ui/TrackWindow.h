@@ -13,6 +13,7 @@ namespace kaven {
 struct Program;
 class DateTimeEditor;
 class Grid;
+class RowMark;
 class RunTable;
 
 // The window of one track ("TRASA 1", "TRASA 2"): the track's run table in a
@@ -23,6 +24,7 @@ class TrackWindow : public QWidget {
 
 public:
     TrackWindow(Program& program, int track, QWidget* parent = nullptr);
+    ~TrackWindow() override;
 
     int Track() const { return track_; }
     Grid* Table() const { return grid_; }
@@ -46,6 +48,8 @@ public:
     bool EditorOpen() const;
     // Closes any open editor without committing it.
     void HideEditors() { CloseEditors(); }
+    // The row marked as being measured; 0 for none.
+    int MarkedRow() const;
     QComboBox* KindList() const { return kinds_; }
     QComboBox* ChamberList() const { return chambers_; }
     QLineEdit* TextEditor() const { return text_; }
@@ -70,6 +74,7 @@ private:
     void CopyToOtherTrack();
     void CopySelection();
     void OpenResultsDialog();
+    void FollowProgress();
     void ShowContextMenu(const QPoint& position);
 
     Program& program_;
@@ -79,6 +84,8 @@ private:
     QComboBox* chambers_;
     QLineEdit* text_;
     DateTimeEditor* date_;
+    RowMark* mark_;
+    int progressSubscription_ = 0;
     QPointer<TrackWindow> other_;
     int editRow_ = 0;
     int editColumn_ = 0;

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace kaven {
+
+struct Program;
+
+// The progress of a START as the run driver reports it to Program::Progress.
+
+// The plan from the rows at the run positions: which rows are measured, in
+// how many repeats of which counting time, with the settling of the voltages,
+// the waits between the commands and the bytes on the line.
+void BeginStartProgress(Program& program);
+// A repeat begins, with MeasurementNo, Repeats and MeasureTime as it uses them.
+void RepeatBegins(Program& program);
+// The repeat's counts are in the rows.
+void RepeatDone(Program& program);
+// The finished notice, with the progress waiting for the operator meanwhile.
+void CallOperator(Program& program);
+// The end of the START: the status line says how it ended, when, and what was
+// measured (or after which repeat it was stopped).
+void EndStartProgress(Program& program);
+
+}  // namespace kaven
