@@ -25,11 +25,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption seed(u"seed"_s, u"Seed of the simulated counts."_s, u"N"_s, u"1"_s);
     const QCommandLineOption fault(
         u"fault"_s,
-        u"Misbehave: silent, no-stop-reply, wrong-letter[:N], short-transfer[:N], split, endless, vanish. Repeatable."_s,
+        u"Misbehave: silent, no-stop-reply, wrong-letter[:N], short-transfer[:N], split, endless, vanish, vanish-idle, late-reply[:N], deaf[:N], chatter. Repeatable."_s,
         u"NAME"_s);
+    const QCommandLineOption record(u"record"_s,
+                                    u"Append a line per attention byte and frame taken to FILE."_s,
+                                    u"FILE"_s);
     const QCommandLineOption rates(u"rates"_s, u"Counts per second seen by track 1 and 2, e.g. 40,30."_s,
                                    u"R1,R2"_s, u"40,30"_s);
-    parser.addOptions({baud, seed, fault, rates});
+    parser.addOptions({baud, seed, fault, rates, record});
     parser.process(application);
 
     const auto faults = kaven::sim::ParseFaults(parser.values(fault));
@@ -46,6 +49,10 @@ int main(int argc, char** argv) {
     model.SetRates(rateTexts[0].toDouble(), rateTexts[1].toDouble());
     kaven::sim::PtyServer server(model);
     QString error;
+    if (parser.isSet(record) && !server.Record(parser.value(record))) {
+        std::fputs("kaven-sim: cannot write the record file\n", stderr);
+        return 1;
+    }
     if (!server.Start(error)) {
         std::fprintf(stderr, "kaven-sim: no pseudo-terminal: %s\n", error.toLocal8Bit().constData());
         return 1;

@@ -69,6 +69,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     QtSound sound(clock);
     QtSerialPort port(home);
     Program program(QDir(home), op, clock, sound, port);
+    WatchForLostDevice(program);
 
     LoadChamberList(program, true);
     const QPointer<frmSplash> splash = ShowSplash();
