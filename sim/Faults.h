@@ -19,7 +19,7 @@ struct Faults {
     bool vanishInTransfer = false;  // the device disappears after part of a transfer
     bool vanishIdle = false;        // the device disappears 0.5 s after answering a stop frame
     int lateReply = 0;              // answers settings frames (L, P, T) 1.5 s late
-    int deaf = 0;                   // ignores that many attention bytes
+    int deaf = 0;                   // ignores that many attention bytes before each frame
     bool chatter = false;           // once it has answered a stop frame, sends "Z" without end
 };
 

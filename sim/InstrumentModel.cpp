@@ -16,8 +16,8 @@ constexpr int kVanishAfter = 300;
 constexpr int kVanishIdleMs = 500;
 constexpr int kLateReplyMs = 1500;
 // A chattering device sends this many bytes every few milliseconds.
-constexpr int kChatterBytes = 1024;
-constexpr int kChatterEveryMs = 5;
+constexpr int kChatterBytes = 4096;
+constexpr int kChatterEveryMs = 4;
 
 QByteArray FrameText(const QByteArray& frame) {
     QByteArray text(1, frame[0]);
@@ -34,7 +34,7 @@ bool IsCommand(char c) {
 }  // namespace
 
 InstrumentModel::InstrumentModel(std::uint32_t seed, Faults faults, int baud)
-    : faults_(faults), baud_(baud), random_(seed) {}
+    : faults_(faults), baud_(baud), random_(seed), deafLeft_(faults.deaf) {}
 
 void InstrumentModel::SetRates(double track1, double track2) { rates_ = {track1, track2}; }
 
@@ -71,6 +71,7 @@ void InstrumentModel::Receive(const QByteArray& bytes, qint64 nowMs) {
                 if (recorder_) {
                     recorder_(nowMs, FrameText(frame));
                 }
+                deafLeft_ = faults_.deaf;
                 Execute(frame[0], static_cast<std::uint8_t>(frame[1]),
                         static_cast<std::uint8_t>(frame[2]), nowMs);
             }
@@ -78,7 +79,7 @@ void InstrumentModel::Receive(const QByteArray& bytes, qint64 nowMs) {
             if (recorder_) {
                 recorder_(nowMs, "U");
             }
-            if (!faults_.silent && !Use(faults_.deaf)) {
+            if (!faults_.silent && !Use(deafLeft_)) {
                 Send("U", nowMs);
             }
         } else if (IsCommand(c)) {

@@ -79,6 +79,7 @@ private:
     std::optional<qint64> chatterFromMs_;
     qint64 chatterSentMs_ = 0;
     std::function<void(qint64, const QByteArray&)> recorder_;
+    int deafLeft_ = 0;  // attention bytes still to be ignored before the next frame
     QByteArray frame_;
     std::array<double, 2> hv_{};
     std::array<double, 2> rates_{40.0, 30.0};

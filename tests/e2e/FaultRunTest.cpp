@@ -164,5 +164,32 @@ TEST_F(FaultRun, WrongRepliesGiveUpWithTheBox) {
     EXPECT_EQ(run.exitCode, 3);
 }
 
+TEST_F(FaultRun, StopDuringTheStartsHandshakeWritesNoStartFrame) {
+    WriteSeries(u"2/2"_s);
+    const QString record = Home(u"frames.txt"_s);
+    bool timeSet = false;
+    bool pressed = false;
+    // Each handshake takes two unanswered attention bytes (0.6 s); STOP comes
+    // in the one before the start, which follows the counting time.
+    const Result run = Measure({u"--fault"_s, u"deaf:2"_s, u"--record"_s, record},
+                               [&](QProcess& cli, const QString& line) {
+                                   if (line == u"Čas měření v MCA nastaven."_s) {
+                                       timeSet = true;
+                                   } else if (timeSet && !pressed && line == u"Kontrola komunikace"_s) {
+                                       pressed = true;
+                                       PressStop(cli);
+                                   }
+                               });
+    ASSERT_TRUE(pressed);
+    const QString frames = QString::fromUtf8(ReadWholeFile(record).bytes);
+    EXPECT_TRUE(frames.contains(u" T 00 02\n"_s)) << frames.toStdString();
+    EXPECT_TRUE(frames.contains(u" H 00 00\n"_s));
+    EXPECT_FALSE(frames.contains(u" S 00 00"_s)) << frames.toStdString();
+    EXPECT_FALSE(frames.contains(u" R 00 00"_s));
+    EXPECT_FALSE(run.out.contains(u"Start měření"_s));
+    EXPECT_TRUE(run.out.contains(u"Přišla odpověď stav STOP..."_s));
+    EXPECT_TRUE(Saved(N1).isEmpty());
+}
+
 }  // namespace
 }  // namespace kaven
