@@ -66,6 +66,13 @@ std::optional<QByteArray> PortMapEntry(const QByteArray& map, int number) {
     return std::nullopt;
 }
 
+std::optional<PortDevice> MappedPortDevice(const QByteArray& map, int number) {
+    if (const auto device = PortMapEntry(map, number)) {
+        return Checked(QString::fromLocal8Bit(*device), u"soubor porty.ini"_s, number);
+    }
+    return std::nullopt;
+}
+
 PortDevice ResolvePortDevice(int number, const QString& programFolder) {
 #ifdef Q_OS_WIN
     static_cast<void>(programFolder);
@@ -78,8 +85,8 @@ PortDevice ResolvePortDevice(int number, const QString& programFolder) {
     }
     const FileContent map = ReadWholeFile(QDir(programFolder).filePath(u"porty.ini"_s), 64 * 1024);
     if (map.ok) {
-        if (const auto device = PortMapEntry(map.bytes, number)) {
-            return Checked(QString::fromLocal8Bit(*device), u"soubor porty.ini"_s, number);
+        if (auto device = MappedPortDevice(map.bytes, number)) {
+            return *std::move(device);
         }
     }
     return {u"/dev/ttyS"_s + QString::number(number - 1), {}};

@@ -22,6 +22,8 @@ QString PortDeviceName(int number, const QString& programFolder);
 // The device that the text of "porty.ini" names for port `number`, as
 // written (trimmed); nothing when no line names one.
 std::optional<QByteArray> PortMapEntry(const QByteArray& map, int number);
+// The same as a device to open, or refused.
+std::optional<PortDevice> MappedPortDevice(const QByteArray& map, int number);
 
 // Whether a device name may be handed to the serial port: not empty, and no
 // NUL or other control character.

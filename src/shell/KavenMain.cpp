@@ -144,6 +144,13 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
         PlateauWindow(window)->SetPrinter(&printer);
     };
     windows.instrumentBusy = [&window] { return PlateauCommandRunning(window); };
+    windows.wireTrace = [&port, &program](bool on) {
+        if (!on) {
+            port.StopTrace();
+            return true;
+        }
+        return port.StartTrace(program.HomeFile(u"komunikace.log"_s));
+    };
     windows.statistics = [&program, &window] {
         Stati dialog(program, &window);
         dialog.exec();

@@ -10,6 +10,8 @@ class QAction;
 class QMenu;
 class QWidget;
 
+class QCheckBox;
+
 namespace kaven {
 
 struct Program;
@@ -27,6 +29,9 @@ struct MenuWindows {
     // True while another window's commands hold the instrument (a plateau
     // scan): START, the manual panel and the port dialog wait for it.
     std::function<bool()> instrumentBusy;
+    // Turns the wire trace of the instrument's port on or off (the switch of
+    // the manual panel, in service mode only); false when it cannot be written.
+    std::function<bool(bool)> wireTrace;
 };
 
 // The menu bar, the toolbar of ten buttons and the manual instrument panel of
@@ -73,6 +78,7 @@ private:
     QMenu* system_ = nullptr;
     QAction* service_ = nullptr;
     QWidget* panel_ = nullptr;
+    QCheckBox* trace_ = nullptr;
     QPrinter& printer_;
 };
 
