@@ -191,5 +191,27 @@ TEST_F(FaultRun, StopDuringTheStartsHandshakeWritesNoStartFrame) {
     EXPECT_TRUE(Saved(N1).isEmpty());
 }
 
+TEST_F(FaultRun, StopDuringTheCountingTimesHandshakeStartsNoMeasurement) {
+    WriteSeries(u"2/2"_s);
+    const QString record = Home(u"frames.txt"_s);
+    bool voltagesSet = false;
+    bool pressed = false;
+    const Result run = Measure({u"--fault"_s, u"deaf:2"_s, u"--record"_s, record},
+                               [&](QProcess& cli, const QString& line) {
+                                   if (line == u"Napětí na TRASE č.2 nastaveno."_s) {
+                                       voltagesSet = true;
+                                   } else if (voltagesSet && !pressed && line == u"Kontrola komunikace"_s) {
+                                       pressed = true;
+                                       PressStop(cli);
+                                   }
+                               });
+    ASSERT_TRUE(pressed);
+    const QString frames = QString::fromUtf8(ReadWholeFile(record).bytes);
+    EXPECT_TRUE(frames.contains(u" P 00 00\n"_s)) << frames.toStdString();
+    EXPECT_FALSE(frames.contains(u" T "_s)) << frames.toStdString();
+    EXPECT_FALSE(frames.contains(u" S 00 00"_s));
+    EXPECT_TRUE(Saved(N1).isEmpty());
+}
+
 }  // namespace
 }  // namespace kaven
