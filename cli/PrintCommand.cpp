@@ -2,21 +2,15 @@
 
 #include "CliOperator.h"
 #include "CommandLine.h"
-#include "NullSound.h"
 #include "app/Program.h"
-#include "app/QtClock.h"
 #include "app/SettingsFile.h"
-#include "app/Startup.h"
-#include "link/QtSerialPort.h"
 #include "printing/ResultsPrint.h"
 #include "runs/ResultsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -61,19 +55,6 @@ std::optional<PrintRequest> Parse(const QStringList& arguments) {
     return request;
 }
 
-// argv without the program name and the --home option.
-QStringList CommandWords(const QStringList& arguments) {
-    QStringList rest;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == u"--home") {
-            ++i;
-        } else if (!arguments[i].startsWith(u"--home=")) {
-            rest.append(arguments[i]);
-        }
-    }
-    return rest;
-}
-
 int Print(Program& program, const PrintRequest& request) {
     LoadSettings(program);
     if (!LoadResultsFile(program, request.in)) {
@@ -93,41 +74,11 @@ int Print(Program& program, const PrintRequest& request) {
 
 }  // namespace
 
-bool PrintCommandWanted(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--home") == 0) {
-            ++i;
-        } else if (std::strncmp(argv[i], "--home=", 7) != 0) {
-            return std::strcmp(argv[i], "print") == 0;
-        }
-    }
-    return false;
-}
-
-int RunPrintCommand(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    const std::optional<PrintRequest> request = Parse(CommandWords(arguments).mid(1));
+int RunPrintCommand(Program& program, const QStringList& arguments) {
+    const std::optional<PrintRequest> request = Parse(arguments);
     if (!request) {
-        std::fputs("usage: kaven-cli [--home DIR] print IN.rad -o OUT.pdf [--tracks 1|2|12]\n",
-                   stderr);
         return kExitBadUsage;
     }
-    const QString home = ResolveProgramFolder(arguments, qEnvironmentVariable("KAVEN_HOME"),
-                                              QCoreApplication::applicationDirPath());
-    if (!QDir(home).exists()) {
-        std::fprintf(stderr, "kaven-cli: program folder %s does not exist\n",
-                     QDir::toNativeSeparators(home).toLocal8Bit().constData());
-        return kExitBadUsage;
-    }
-    CliOperator op;
-    QtClock clock;
-    NullSound sound;
-    QtSerialPort port(home);
-    Program program(QDir(home), op, clock, sound, port);
     return Print(program, *request);
 }
 

@@ -1,13 +1,9 @@
 #include "SpectrumCommand.h"
 
 #include "CliOperator.h"
-#include "NullSound.h"
 #include "app/Program.h"
-#include "app/QtClock.h"
 #include "app/SettingsFile.h"
-#include "app/Startup.h"
 #include "link/FrameCodec.h"
-#include "link/QtSerialPort.h"
 #include "spectra/SpectrumFile.h"
 #include "spectra/SpectrumSplit.h"
 #include "spectra/SpectrumView.h"
@@ -17,7 +13,6 @@
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -65,19 +60,6 @@ void PrintLine(const QString& line) {
     std::fputc('\n', stdout);
 }
 
-// argv without the program name and the --home option.
-QStringList CommandLine(const QStringList& arguments) {
-    QStringList rest;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == u"--home") {
-            ++i;
-        } else if (!arguments[i].startsWith(u"--home=")) {
-            rest.append(arguments[i]);
-        }
-    }
-    return rest;
-}
-
 }  // namespace
 
 int RunSpectrumCommand(Program& program, const QStringList& arguments) {
@@ -110,51 +92,6 @@ int RunSpectrumCommand(Program& program, const QStringList& arguments) {
     }
     const bool reported = static_cast<CliOperator&>(program.Op).ErrorReported();
     return read && drawn && !reported ? 0 : kFailed;
-}
-
-bool SpectrumPictureWanted(int argc, char** argv) {
-    bool spectrum = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (std::strcmp(argument, "--home") == 0) {
-            ++i;
-        } else if (std::strncmp(argument, "--home=", 7) == 0) {
-            continue;
-        } else if (!spectrum) {
-            if (std::strcmp(argument, "spectrum") != 0) {
-                return false;
-            }
-            spectrum = true;
-        } else if (std::strcmp(argument, "--png") == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int RunSpectrumPictureCommand(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    const QString home = ResolveProgramFolder(arguments, qEnvironmentVariable("KAVEN_HOME"),
-                                              QCoreApplication::applicationDirPath());
-    if (!QDir(home).exists()) {
-        std::fprintf(stderr, "kaven-cli: program folder %s does not exist\n",
-                     QDir::toNativeSeparators(home).toLocal8Bit().constData());
-        return kBadUsage;
-    }
-    CliOperator op;
-    QtClock clock;
-    NullSound sound;
-    QtSerialPort port(home);
-    Program program(QDir(home), op, clock, sound, port);
-    const int code = RunSpectrumCommand(program, CommandLine(arguments).mid(1));
-    if (code == kBadUsage) {
-        std::fputs("usage: kaven-cli [--home DIR] spectrum FILE [--png OUT --track 1|2]\n", stderr);
-    }
-    return code;
 }
 
 }  // namespace kaven

@@ -14,10 +14,9 @@ struct Program;
 // exit code: 0 done, 2 bad usage, 3 the file or the picture failed.
 int RunSpectrumCommand(Program& program, const QStringList& arguments);
 
-// Whether the command line asks for a spectrum picture. Drawing its text
-// takes the fonts of a GUI application, so such a run starts its own.
-bool SpectrumPictureWanted(int argc, char** argv);
-// The whole run of such a command line, in a GUI application without a window.
-int RunSpectrumPictureCommand(int argc, char** argv);
+// The picture draws text, so a command line with --png runs in a GUI
+// application.
+inline constexpr char kSpectrumUsage[] =
+    "usage: kaven-cli [--home DIR] spectrum FILE [--png OUT --track 1|2]\n";
 
 }  // namespace kaven

@@ -2,21 +2,17 @@
 // re-evaluation and automated checks.
 
 #include "ChambersCommand.h"
-#include "CliOperator.h"
+#include "CliProgram.h"
 #include "EvaluateCommand.h"
 #include "ExportCommand.h"
-#include "NullSound.h"
+#include "Iso11929Command.h"
 #include "PlateauCommand.h"
 #include "PrintCommand.h"
 #include "MeasureCommand.h"
 #include "SendCli.h"
 #include "SettingsCommand.h"
 #include "SpectrumCommand.h"
-#include "app/Program.h"
-#include "app/QtClock.h"
-#include "app/Startup.h"
 #include "link/InstrumentLink.h"
-#include "link/QtSerialPort.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,8 +45,15 @@ void PrintUsage() {
         "  history FILE\n"
         "              a chamber's history, one TAB-separated line per entry\n"
         "              (.UCI: date, efficiency; .POZ: date, count rate, counts, time)\n"
-        "  export IN.rad -o OUT.csv\n"
-        "              both tables as CSV for a spreadsheet in the user's locale\n"
+        "  export IN.rad -o OUT.csv [--iso11929 [--gamma G]]\n"
+        "              both tables as CSV for a spreadsheet in the user's locale;\n"
+        "              --iso11929 adds the ISO 11929 limits of the water samples\n"
+        "  iso11929 IN.rad [--gamma G]\n"
+        "              the ISO 11929 characteristic limits of every water-sample\n"
+        "              row, one line each: track= row= y= u_y= decision_threshold=\n"
+        "              detection_limit= best_estimate= u_best_estimate= lower_limit=\n"
+        "              upper_limit= effect=yes|no, or error= and the reason;\n"
+        "              1 - G is the coverage probability (default G = 0.05)\n"
         "  plateau FILE.plt --track 1|2\n"
         "              the plateau analysis of one track of a plateau file\n"
         "  spectrum FILE [--png OUT --track 1|2]\n"
@@ -62,52 +65,27 @@ void PrintUsage() {
         stderr);
 }
 
-// The arguments without the program name and the --home option.
-QStringList CommandArguments(const QStringList& arguments) {
-    QStringList rest;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == u"--home") {
-            ++i;
-            continue;
-        }
-        if (arguments[i].startsWith(u"--home=")) {
-            continue;
-        }
-        rest.append(arguments[i]);
-    }
-    return rest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A spectrum picture draws text, which takes a GUI application's fonts.
-    if (kaven::SpectrumPictureWanted(argc, argv)) {
-        return kaven::RunSpectrumPictureCommand(argc, argv);
+    if (kaven::CommandLineIs(argc, argv, "spectrum", "--png")) {
+        return kaven::RunInGuiApplication(argc, argv, kaven::kSpectrumUsage,
+                                          kaven::RunSpectrumCommand);
     }
-    if (kaven::PrintCommandWanted(argc, argv)) {
-        return kaven::RunPrintCommand(argc, argv);
+    if (kaven::CommandLineIs(argc, argv, "print")) {
+        return kaven::RunInGuiApplication(argc, argv, kaven::kPrintUsage, kaven::RunPrintCommand);
     }
     QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    const QStringList command = CommandArguments(arguments);
+    const QStringList command = kaven::CommandWords(QCoreApplication::arguments());
     if (command.isEmpty() || command.front() == u"--help" || command.front() == u"-h") {
         PrintUsage();
         return command.isEmpty() ? kBadUsage : 0;
     }
-    const QString home = kaven::ResolveProgramFolder(
-        arguments, qEnvironmentVariable("KAVEN_HOME"), QCoreApplication::applicationDirPath());
-    if (!QDir(home).exists()) {
-        std::fprintf(stderr, "kaven-cli: program folder %s does not exist\n",
-                     QDir::toNativeSeparators(home).toLocal8Bit().constData());
+    const std::unique_ptr<kaven::CliProgram> cli = kaven::OpenCliProgram();
+    if (!cli) {
         return kBadUsage;
     }
-
-    kaven::CliOperator op;
-    kaven::QtClock clock;
-    kaven::NullSound sound;
-    kaven::QtSerialPort port(home);
-    kaven::Program program(QDir(home), op, clock, sound, port);
+    kaven::Program& program = cli->program;
 
     kaven::WatchForLostDevice(program);
 
@@ -118,7 +96,7 @@ int main(int argc, char** argv) {
         if (at >= 0) {
             const QString file = rest.value(at + 1);
             rest.remove(at, std::min<qsizetype>(2, rest.size() - at));
-            if (file.isEmpty() || !port.StartTrace(file)) {
+            if (file.isEmpty() || !cli->port.StartTrace(file)) {
                 std::fprintf(stderr, "kaven-cli: cannot write the trace %s\n",
                              QDir::toNativeSeparators(file).toLocal8Bit().constData());
                 return kBadUsage;
@@ -163,6 +141,9 @@ int main(int argc, char** argv) {
     }
     if (command.front() == u"plateau") {
         return usageOnBadArguments(kaven::RunPlateauCommand(program, command.mid(1)));
+    }
+    if (command.front() == u"iso11929") {
+        return usageOnBadArguments(kaven::RunIso11929Command(program, command.mid(1)));
     }
     if (command.front() == u"export") {
         return usageOnBadArguments(kaven::RunExportCommand(program, command.mid(1)));

@@ -2,9 +2,11 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -196,6 +198,22 @@ QString GeneralText(float value) {
 QString ShortestText(float value) {
     char buffer[48];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+}  // namespace kaven
+
+namespace kaven {
+
+QString SignificantText(double value, int digits) {
+    if (!std::isfinite(value)) {
+        return u"nan"_s;
+    }
+    char rounded[64];
+    std::snprintf(rounded, sizeof rounded, "%.*e", std::max(digits, 1) - 1, value);
+    const double kept = std::strtod(rounded, nullptr);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, kept == 0 ? 0.0 : kept);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 

@@ -28,4 +28,9 @@ QString GeneralText(float value);
 // value ("650", "0.1", "1e-05"); for machine-readable output.
 QString ShortestText(float value);
 
+// The value rounded to `digits` significant digits, as the shortest C-locale
+// text that reads back to that rounded value ("15.491", "0.0012346",
+// "123460", "1.2346e-05"); for machine-readable output.
+QString SignificantText(double value, int digits);
+
 }  // namespace kaven

@@ -21,6 +21,7 @@
 #include "service/ui/Kon_m.h"
 #include "service/ui/vstupt.h"
 #include "shell/FrmSplash.h"
+#include "evaluation/ui/LimitsWindow.h"
 #include "evaluation/ui/Stati.h"
 #include "printing/ui/Form3.h"
 
@@ -155,6 +156,23 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
         Stati dialog(program, &window);
         dialog.exec();
     };
+    // The limits of the water samples: after "Analýza" when the tables hold
+    // any, and from a track window's context menu for its row.
+    windows.limits = [&program, &window] {
+        for (int track = 1; track <= 2; ++track) {
+            for (int row = 1; row <= program.Tables[track].RowCount(); ++row) {
+                if (program.Tables[track].Cell(row, Code) == RowKind::Sample) {
+                    OpenLimitsWindow(program, *window.Area(), 0, 0);
+                    return;
+                }
+            }
+        }
+    };
+    for (TrackWindow* track : {track1, track2}) {
+        track->SetLimitsRequest([&program, &window, number = track->Track()](int row) {
+            OpenLimitsWindow(program, *window.Area(), number, row);
+        });
+    }
     MainWindowMenus menus(program, window, {track1, track2}, spectra, printer, windows);
     window.ArrangeTrackWindows();
 

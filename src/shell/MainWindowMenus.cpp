@@ -178,7 +178,12 @@ void MainWindowMenus::BuildToolbar() {
         [this] { if (windows_.serviceSettings) windows_.serviceSettings(); },
         [this] { Start(); },
         [this] { SendStop(program_); },
-        [this] { EvaluateTables(program_); },
+        [this] {
+            EvaluateTables(program_);
+            if (windows_.limits) {
+                windows_.limits();
+            }
+        },
         [this] { NewTables(true); },
         [this] { LoadResults(program_, true); },
         [this] { SaveResults(program_, true); },

@@ -29,6 +29,8 @@ struct MenuWindows {
     // True while another window's commands hold the instrument (a plateau
     // scan): START, the manual panel and the port dialog wait for it.
     std::function<bool()> instrumentBusy;
+    // The ISO 11929 limits of the water samples, after "Analýza".
+    std::function<void()> limits;
     // Turns the wire trace of the instrument's port on or off (the switch of
     // the manual panel, in service mode only); false when it cannot be written.
     std::function<bool(bool)> wireTrace;

@@ -1,8 +1,9 @@
 #include "shell/ToolbarPictures.h"
 
+#include "widgets/DrawnIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <cmath>
 
@@ -130,18 +131,7 @@ void Draw(QPainter& p, const QString& key) {
 }  // namespace
 
 QIcon ToolbarPicture(const QString& key) {
-    QIcon icon;
-    for (const int size : {24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        Draw(p, key);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return DrawnIcon([&key](QPainter& p) { Draw(p, key); });
 }
 
 }  // namespace kaven

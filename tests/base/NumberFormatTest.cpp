@@ -93,5 +93,20 @@ TEST(NumberFormat, ShortestTextReadsBackTheSameSingle) {
     EXPECT_EQ(ShortestText(1.0f / 3.0f).toFloat(), 1.0f / 3.0f);
 }
 
+TEST(NumberFormat, SignificantTextKeepsFiveDigitsInTheShortestForm) {
+    const struct {
+        double value;
+        const char16_t* text;
+    } cases[] = {
+        {15.490741, u"15.491"}, {3.4755015, u"3.4755"}, {2.378, u"2.378"},
+        {0.00123456, u"0.0012346"}, {123456.0, u"123460"}, {1.23456e-5, u"1.2346e-05"},
+        {-0.5, u"-0.5"}, {0.0, u"0"}, {99999.5, u"1e+05"},
+        {2.5e20, u"2.5e+20"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(SignificantText(value, 5), QString::fromUtf16(text)) << value;
+    }
+}
+
 }  // namespace
 }  // namespace kaven

@@ -3,6 +3,7 @@
 // The successive versions of each file that the crash child saves, so that
 // the test can tell exactly which bytes a save may have left behind.
 
+#include "ResultsFileBuilder.h"
 #include "app/ChamberRecord.h"
 #include "app/Placement.h"
 #include "app/RunTable.h"
@@ -36,17 +37,17 @@ inline QByteArray PlacementVersion(int n) {
 
 // Tables whose row count and texts change with every version.
 inline PerTrack<RunTable> TablesVersion(int n) {
-    PerTrack<RunTable> tables{RunTable(1), RunTable(2)};
+    const int rows = 1 + n % 20;
+    ResultsFileBuilder file(rows);
     for (int t = 1; t <= 2; ++t) {
-        tables[t].Create(1 + n % 20);
-        for (int row = 1; row <= tables[t].RowCount(); ++row) {
-            tables[t].SetCell(row, Code, QStringLiteral("VZO"));
-            tables[t].SetCell(row, Description, Numbered(QStringLiteral("Vzorek č. "), n));
-            tables[t].SetCell(row, SampleCounts,
-                              FormatNumber(n * row, u"0") + QStringLiteral("/600"));
+        for (int row = 1; row <= rows; ++row) {
+            file.Row(t, row,
+                     {{Code, QStringLiteral("VZO")},
+                      {Description, Numbered(QStringLiteral("Vzorek č. "), n)},
+                      {SampleCounts, FormatNumber(n * row, u"0") + QStringLiteral("/600")}});
         }
     }
-    return tables;
+    return file.Tables();
 }
 
 // Between one and seven chambers, so that the register grows and shrinks.
@@ -88,27 +89,20 @@ inline constexpr int kRepeatSeconds = 60;
 inline constexpr int kRepeats = 3;
 
 inline PerTrack<RunTable> SeriesTables() {
-    PerTrack<RunTable> tables{RunTable(1), RunTable(2)};
-    for (int t = 1; t <= 2; ++t) {
-        tables[t].Create(kSeriesRows);
-    }
-    const std::pair<int, const char16_t*> cells[] = {{Code, u"VZO"},
-                                                     {Chamber, u"K1        "},
-                                                     {TimeRepeats, u"60/3"},
-                                                     {Volume, u"0.5"},
-                                                     {BackgroundCounts, u"10/600"},
-                                                     {Efficiency, u"0.25"},
-                                                     {SamplingTime, u"01.12.2026 08:00"},
-                                                     {CirculationStart, u"01.12.2026 09:00"},
-                                                     {CirculationMinutes, u"20"},
-                                                     {ParamC, u"1.00000 / 0.00"},
-                                                     {ParamD, u"0.99000 / 1.33"}};
-    for (int row = 1; row <= kSeriesRows; ++row) {
-        for (const auto& [column, text] : cells) {
-            tables[1].SetCell(row, column, QString::fromUtf16(text));
-        }
-    }
-    return tables;
+    ResultsFileBuilder file(kSeriesRows);
+    file.Rows(1, 1, kSeriesRows,
+              {{Code, QStringLiteral("VZO")},
+               {Chamber, QStringLiteral("K1        ")},
+               {TimeRepeats, QStringLiteral("60/3")},
+               {Volume, QStringLiteral("0.5")},
+               {BackgroundCounts, QStringLiteral("10/600")},
+               {Efficiency, QStringLiteral("0.25")},
+               {SamplingTime, QStringLiteral("01.12.2026 08:00")},
+               {CirculationStart, QStringLiteral("01.12.2026 09:00")},
+               {CirculationMinutes, QStringLiteral("20")},
+               {ParamC, QStringLiteral("1.00000 / 0.00")},
+               {ParamD, QStringLiteral("0.99000 / 1.33")}});
+    return file.Tables();
 }
 
 }  // namespace kaven::crash

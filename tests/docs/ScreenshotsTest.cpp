@@ -9,6 +9,7 @@
 #include "app/RunTable.h"
 #include "app/ui/MDIkaven.h"
 #include "chambers/ui/datab.h"
+#include "evaluation/ui/LimitsWindow.h"
 #include "plateau/ui/Form4.h"
 #include "plateau/ui/Napeti.h"
 #include "plateau/ui/PlateauWindow.h"
@@ -484,6 +485,17 @@ TEST_F(Screenshots, ResultsOfASeries) {
     // a quarter of the way across both tables stands the activity
     const std::string quarter = std::to_string(int{Activity});
     EXPECT_EQ(Fact(Seen(), "quarter"), quarter + " | " + quarter);
+}
+
+TEST_F(Screenshots, CharacteristicLimitsOfTheWaterSamples) {
+    RunScene([this](MDIkaven& window) {
+        LoadSeries(window, u"0912VZO.RAD"_s, false);
+        LimitsWindow& limits = OpenLimitsWindow(window.State(), *window.Area(), 1, 1);
+        Noted().Note(u"rows"_s, QString::number(limits.Entries().size()));
+        QTimer::singleShot(300, &window, [this, &limits] { Finish(limits, u"iso11929-limity.png"_s); });
+    });
+    ExpectSaved("iso11929-limity.png");
+    EXPECT_NE(Fact(Seen(), "rows"), "0");
 }
 
 // A modal window opened from a menu entry, pictured and closed.

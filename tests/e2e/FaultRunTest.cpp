@@ -2,9 +2,8 @@
 // with the instrument misbehaving and STOP pressed (SIGUSR1) in the waits.
 
 #include "ChamberRegister.h"
-#include "app/RunTable.h"
+#include "ResultsFileBuilder.h"
 #include "base/FileIo.h"
-#include "base/PerTrack.h"
 #include "runs/ResultsFile.h"
 
 #include <QDir>
@@ -32,21 +31,20 @@ protected:
 
     // A series with one water sample on track 1.
     void WriteSeries(const QString& timeRepeats) {
-        PerTrack<RunTable> tables{RunTable(1), RunTable(2)};
-        for (int t = 1; t <= 2; ++t) {
-            tables[t].Create(3);
-        }
-        RunTable& one = tables[1];
-        const std::pair<int, const char16_t*> cells[] = {
-            {Code, u"VZO"}, {Chamber, u"K1        "}, {TimeRepeats, u""}, {Volume, u"0.5"},
-            {BackgroundCounts, u"10/600"}, {Efficiency, u"0.25"},
-            {SamplingTime, u"01.12.2026 08:00"}, {CirculationStart, u"01.12.2026 09:00"},
-            {CirculationMinutes, u"20"}, {ParamC, u"1.00000 / 0.00"}, {ParamD, u"0.99000 / 1.33"}};
-        for (const auto& [column, text] : cells) {
-            one.SetCell(1, column, QString::fromUtf16(text));
-        }
-        one.SetCell(1, TimeRepeats, timeRepeats);
-        ASSERT_FALSE(WriteFileAtomically(Home(u"DATA/serie.RAD"_s), EncodeResultsFile(tables)));
+        ResultsFileBuilder file(3);
+        file.Row(1, 1,
+                 {{Code, u"VZO"_s},
+                  {Chamber, u"K1        "_s},
+                  {TimeRepeats, timeRepeats},
+                  {Volume, u"0.5"_s},
+                  {BackgroundCounts, u"10/600"_s},
+                  {Efficiency, u"0.25"_s},
+                  {SamplingTime, u"01.12.2026 08:00"_s},
+                  {CirculationStart, u"01.12.2026 09:00"_s},
+                  {CirculationMinutes, u"20"_s},
+                  {ParamC, u"1.00000 / 0.00"_s},
+                  {ParamD, u"0.99000 / 1.33"_s}});
+        ASSERT_TRUE(file.Write(Home(u"DATA/serie.RAD"_s)));
     }
     QString Saved(int column) const {
         const auto content = DecodeResultsFile(ReadWholeFile(Home(u"DATA/serie.RAD"_s)).bytes);

@@ -1,4 +1,5 @@
 #include "PlateauFixture.h"
+#include "ResultsFileBuilder.h"
 #include "base/FileIo.h"
 #include "plateau/PlateauFile.h"
 
@@ -140,7 +141,8 @@ TEST_F(PlateauFileIo_, LoadingTakesAtLeastOneSecond) {
 
 TEST_F(PlateauFileIo_, FilesThatAreNoWholePlateauFileAreReported) {
     const QByteArray good = EncodePlateauFile(SomeTable(), 650, 60, 650, kSaved, {});
-    QByteArray textFile = QByteArray("NEW\r\n 10 \r\n").leftJustified(4000, ' ');
+    const QByteArray textFile =
+        ResultsFileBuilder::Lines({u"NEW"_s, u" 10 "_s}).leftJustified(4000, ' ');
     QByteArray noDate = good;
     PutText(noDate, 2069, "saved by hand......");
     struct Case {

@@ -4,7 +4,6 @@
 #include "PrintFixture.h"
 #include "TestProgram.h"
 #include "base/FileIo.h"
-#include "runs/ResultsFile.h"
 
 #include <QFile>
 #include <QProcess>
@@ -27,7 +26,7 @@ protected:
     void SetUp() override {
         QDir(t.folder.path()).mkpath(u"DATA"_s);
         FillPrintedTables(t->Tables);
-        ASSERT_FALSE(WriteFileAtomically(In(), EncodeResultsFile(t->Tables)));
+        ASSERT_TRUE(ResultsFileBuilder(t->Tables).Write(In()));
     }
     QString In() const { return t.File(u"DATA/vzorky.rad"_s); }
     QString Out() const { return t.File(u"out.pdf"_s); }

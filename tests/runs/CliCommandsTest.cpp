@@ -1,11 +1,13 @@
 // The table and register commands of kaven-cli, run as a separate process.
 
 #include "../evaluation/QStringPrinter.h"
+#include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
 #include "chambers/ChamberFile.h"
 #include "chambers/HistoryFile.h"
+#include "evaluation/CharacteristicLimits.h"
 #include "evaluation/TableEvaluation.h"
 #include "runs/ResultsFile.h"
 
@@ -50,38 +52,29 @@ struct Folder : ::testing::Test {
         t->settings.KBeta = 1.645f;
         t->settings.RelativeUncertainty = 0.1f;
         ASSERT_FALSE(WriteFileAtomically(t.File(u"kaven.cfg"_s), EncodeSettings(t->settings, {})));
-        RunTable& one = t->Tables[1];
-        const std::pair<int, QString> sample[] = {
-            {Code, u"VZO"_s},
-            {Chamber, u"K1        "_s},
-            {BackgroundCounts, u"150/3600"_s},
-            {SampleCounts, u"2400/1800"_s},
-            {Volume, u"0,5"_s},
-            {Efficiency, u"0,0421"_s},
-            {ParamB, u"0,46982 / 100,00"_s},
-            {ParamC, u"1,01137 / 3,00"_s},
-            {ParamD, u"0,30571 / 50,00"_s},
-        };
-        for (const auto& [column, text] : sample) {
-            one.SetCell(1, column, text);
-        }
-        const std::pair<int, QString> calibration[] = {
-            {Code, u"UCI"_s},
-            {Chamber, u"K1        "_s},
-            {BackgroundCounts, u"120/3600"_s},
-            {SampleCounts, u"52000/3600"_s},
-            {Activity, u"25"_s},
-            {ParamA, u"0.71891 / 7.00"_s},
-            {ParamB, u"0.84000 / 23.08"_s},
-            {ParamC, u"1.01140 / 3.00"_s},
-        };
-        for (const auto& [column, text] : calibration) {
-            t->Tables[2].SetCell(2, column, text);
-        }
-        one.SetCell(3, Code, u"POZ"_s);
-        one.SetCell(3, Chamber, u"K1        "_s);
-        one.SetCell(3, BackgroundCounts, u"130/3600"_s);
-        one.SetCell(4, Description, u"=1+1"_s);
+        ResultsFileBuilder(t->Tables)
+            .Row(1, 1,
+                 {{Code, u"VZO"_s},
+                  {Chamber, u"K1        "_s},
+                  {BackgroundCounts, u"150/3600"_s},
+                  {SampleCounts, u"2400/1800"_s},
+                  {Volume, u"0,5"_s},
+                  {Efficiency, u"0,0421"_s},
+                  {ParamB, u"0,46982 / 100,00"_s},
+                  {ParamC, u"1,01137 / 3,00"_s},
+                  {ParamD, u"0,30571 / 50,00"_s}})
+            .Row(2, 2,
+                 {{Code, u"UCI"_s},
+                  {Chamber, u"K1        "_s},
+                  {BackgroundCounts, u"120/3600"_s},
+                  {SampleCounts, u"52000/3600"_s},
+                  {Activity, u"25"_s},
+                  {ParamA, u"0.71891 / 7.00"_s},
+                  {ParamB, u"0.84000 / 23.08"_s},
+                  {ParamC, u"1.01140 / 3.00"_s}})
+            .Row(1, 3,
+                 {{Code, u"POZ"_s}, {Chamber, u"K1        "_s}, {BackgroundCounts, u"130/3600"_s}})
+            .Row(1, 4, {{Description, u"=1+1"_s}});
         ASSERT_TRUE(SaveResultsFile(*t, In()));
         t.op.boxes.clear();
     }
@@ -151,6 +144,97 @@ TEST_F(Folder, ExportForASpreadsheetOfEitherLocale) {
 
     EXPECT_EQ(Cli(home, {u"export"_s, In()}).exitCode, 2);
     EXPECT_EQ(Cli(home, {u"export"_s, t.File(u"none.rad"_s), u"-o"_s, csv}).exitCode, 3);
+}
+
+// The key=value tokens of a line of "iso11929".
+QList<std::pair<QString, QString>> Tokens(const QString& line) {
+    QList<std::pair<QString, QString>> tokens;
+    for (const QString& token : line.split(u' ')) {
+        const qsizetype equals = token.indexOf(u'=');
+        tokens.append({token.left(equals), token.mid(equals + 1)});
+    }
+    return tokens;
+}
+
+TEST_F(Folder, Iso11929LimitsOfEveryWaterSample) {
+    // A second water sample on track 2 that has no background pair.
+    t->Tables[2].SetCell(3, Code, u"VZO"_s);
+    t->Tables[2].SetCell(3, SampleCounts, u"500/1800"_s);
+    ASSERT_TRUE(SaveResultsFile(*t, In()));
+
+    const CliRun run = Cli(home, {u"iso11929"_s, In()}, u"cs_CZ.UTF-8"_s);
+    EXPECT_EQ(run.exitCode, 3);  // a row could not be evaluated
+    QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    EXPECT_EQ(lines[0], u"Nastavení načteno z KAVEN.CFG"_s);
+    EXPECT_EQ(lines[2], u"track=2 row=3 error=chybí pozadí Np/tp"_s);
+
+    const auto tokens = Tokens(lines[1]);
+    const QStringList keys = {u"track"_s, u"row"_s, u"y"_s, u"u_y"_s,
+                              u"decision_threshold"_s, u"detection_limit"_s,
+                              u"best_estimate"_s, u"u_best_estimate"_s,
+                              u"lower_limit"_s, u"upper_limit"_s, u"effect"_s};
+    ASSERT_EQ(tokens.size(), keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(tokens[i].first, keys[i]);
+    }
+    EXPECT_EQ(tokens[0].second, u"1"_s);
+    EXPECT_EQ(tokens[1].second, u"1"_s);
+    EXPECT_EQ(tokens[10].second, u"yes"_s);
+    // Numbers in the C locale to five significant digits, whatever the user's locale.
+    const CharacteristicLimits l = *CharacteristicLimitsOfRow(t->Tables[1], 1, t->settings).limits;
+    const double values[] = {l.y,           l.uncertainty,    l.decisionThreshold,
+                             l.detectionLimit, l.bestEstimate, l.bestUncertainty,
+                             l.lowerLimit,  l.upperLimit};
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        const QString& text = tokens[static_cast<qsizetype>(i) + 2].second;
+        bool ok = false;
+        EXPECT_NEAR(text.toDouble(&ok), values[i], 5e-5 * values[i]) << text.toStdString();
+        EXPECT_TRUE(ok) << text.toStdString();
+        EXPECT_LE(text.size(), 10) << text.toStdString();
+    }
+
+    // A larger gamma narrows the interval and leaves y* and y# alone.
+    const CliRun wide = Cli(home, {u"iso11929"_s, In(), u"--gamma"_s, u"0.2"_s});
+    const auto narrower = Tokens(wide.out.split(u'\n', Qt::SkipEmptyParts)[1]);
+    EXPECT_GT(narrower[8].second.toDouble(), tokens[8].second.toDouble());
+    EXPECT_LT(narrower[9].second.toDouble(), tokens[9].second.toDouble());
+    EXPECT_EQ(narrower[4].second, tokens[4].second);
+    EXPECT_EQ(narrower[5].second, tokens[5].second);
+
+    for (const QStringList& bad : {QStringList{u"iso11929"_s},
+                                   QStringList{u"iso11929"_s, In(), u"--gamma"_s},
+                                   QStringList{u"iso11929"_s, In(), u"--gamma"_s, u"1"_s},
+                                   QStringList{u"iso11929"_s, In(), u"--gamma"_s, u"x"_s}}) {
+        EXPECT_EQ(Cli(home, bad).exitCode, 2) << bad.join(u' ').toStdString();
+    }
+    EXPECT_EQ(Cli(home, {u"iso11929"_s, t.File(u"none.rad"_s)}).exitCode, 3);
+}
+
+TEST_F(Folder, ExportWithTheIso11929Columns) {
+    const QString csv = t.File(u"out.csv"_s);
+    ASSERT_EQ(Cli(home, {u"export"_s, In(), u"-o"_s, csv, u"--iso11929"_s}, u"cs_CZ.UTF-8"_s)
+                  .exitCode,
+              0);
+    const QStringList lines =
+        QString::fromUtf8(ReadWholeFile(csv).bytes.mid(3)).split(u"\r\n"_s);
+    const QStringList header = lines[1].split(u';');
+    ASSERT_EQ(header.size(), 26 + 10);
+    EXPECT_EQ(header.mid(26),
+              (QStringList{u"y [Bq/l]"_s, u"u(y) [Bq/l]"_s, u"y* [Bq/l]"_s, u"y# [Bq/l]"_s,
+                           u"ŷ [Bq/l]"_s, u"u(ŷ) [Bq/l]"_s, u"y◁ [Bq/l]"_s, u"y▷ [Bq/l]"_s,
+                           u"efekt"_s, u"ISO 11929"_s}));
+    // The sample row: numbers with the locale's comma, the decision, no error.
+    const QStringList sample = lines[2].split(u';');
+    ASSERT_EQ(sample.size(), 36);
+    const CharacteristicLimits l = *CharacteristicLimitsOfRow(t->Tables[1], 1, t->settings).limits;
+    EXPECT_NEAR(QString(sample[26]).replace(u',', u'.').toDouble(), l.y, 5e-5 * l.y);
+    EXPECT_TRUE(sample[26].contains(u','));
+    EXPECT_EQ(sample[34], u"ano"_s);
+    EXPECT_EQ(sample[35], QString());
+    // Other rows have the columns, empty.
+    EXPECT_EQ(lines[4].split(u';').mid(26), QStringList(10, QString()));
+    EXPECT_EQ(Cli(home, {u"export"_s, In(), u"-o"_s, csv, u"--gamma"_s, u"0.1"_s}).exitCode, 2);
 }
 
 TEST_F(Folder, ChambersAndHistories) {

@@ -1,6 +1,7 @@
 #include "runs/ResultsFile.h"
 
 #include "../evaluation/QStringPrinter.h"
+#include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "base/Cp1250.h"
 #include "base/FileIo.h"
@@ -34,16 +35,15 @@ struct ResultsFile : ::testing::Test {
         return ReadWholeFile(Path(name)).bytes;
     }
     void FillSomeRows() {
-        RunTable& one = t->Tables[1];
-        one.SetCell(1, Code, u"VZO"_s);
-        one.SetCell(1, SampleNo, u"Voda č. 1"_s);
-        one.SetCell(1, Chamber, u"K1        "_s);
-        one.SetCell(1, Volume, u"0,5"_s);
-        one.SetCell(1, N3, u"123"_s);
-        one.SetCell(2, Code, u"PRB"_s);
-        one.SetCell(2, TimeRepeats, u"600"_s);
-        t->Tables[2].SetCell(10, Code, u"SPE"_s);
-        t->Tables[2].SetCell(10, Description, u"spektrum.sp2"_s);
+        ResultsFileBuilder(t->Tables)
+            .Row(1, 1,
+                 {{Code, u"VZO"_s},
+                  {SampleNo, u"Voda č. 1"_s},
+                  {Chamber, u"K1        "_s},
+                  {Volume, u"0,5"_s},
+                  {N3, u"123"_s}})
+            .Row(1, 2, {{Code, u"PRB"_s}, {TimeRepeats, u"600"_s}})
+            .Row(2, 10, {{Code, u"SPE"_s}, {Description, u"spektrum.sp2"_s}});
     }
 };
 
@@ -115,10 +115,16 @@ TEST_F(ResultsFile, TheFilesRowCountReplacesTheTables) {
 }
 
 TEST_F(ResultsFile, OlderLayoutHasNoSampleNumber) {
-    QByteArray file = "OLD\r\n 2 \r\nheader\r\n";
-    file += "VZO\tK1        \tpopis\t600/3\t" + QByteArray(20, '\t') + "extra\t\r\n";
-    file += "POZ\tK2\r\nheader\r\n\t\r\nUCI\r\n";
-    Write(file);
+    Write(ResultsFileBuilder::Lines({
+        u"OLD"_s,
+        u" 2 "_s,
+        u"header"_s,
+        u"VZO\tK1        \tpopis\t600/3\t"_s + QString(20, u'\t') + u"extra\t"_s,
+        u"POZ\tK2"_s,
+        u"header"_s,
+        u"\t"_s,
+        u"UCI"_s,
+    }));
     ASSERT_TRUE(LoadResultsFile(*t, Path()));
     const RunTable& one = t->Tables[1];
     EXPECT_EQ(one.Cell(1, Code), u"VZO"_s);
@@ -152,7 +158,7 @@ TEST_F(ResultsFile, MoreThan20RowsLoadTheFirst20) {
     for (int r = 1; r <= 25; ++r) {
         lines.append(u"POZ\t2-%1\t"_s.arg(r));
     }
-    Write(ToCp1250(lines.join(u"\r\n"_s) + u"\r\n"_s));
+    Write(ResultsFileBuilder::Lines(lines));
     ASSERT_TRUE(LoadResultsFile(*t, Path()));
     ASSERT_EQ(t.op.boxes.size(), 1);
     EXPECT_EQ(t.op.boxes[0].text, u"Maximální počet vzorků je 20 !"_s);
@@ -251,22 +257,21 @@ TEST_F(ResultsFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
 }
 
 TEST_F(ResultsFile, ADecimalCommaFileEvaluatesToTheSameNumbersWithAPoint) {
-    const auto fill = [](RunTable& table, int row) {
-        table.SetCell(row, Code, u"VZO"_s);
-        table.SetCell(row, BackgroundCounts, u"150/3600"_s);
-        table.SetCell(row, SampleCounts, u"2400/1800"_s);
-        table.SetCell(row, ParamB, u"0,46982 / 100,00"_s);
-        table.SetCell(row, ParamC, u"1,01137 / 3,00"_s);
-        table.SetCell(row, ParamD, u"0,30571 / 50,00"_s);
-        table.SetCell(row, Volume, u"0,5"_s);
-        table.SetCell(row, Efficiency, u"0,0421"_s);
+    const RowCells sample = {
+        {Code, u"VZO"_s},
+        {BackgroundCounts, u"150/3600"_s},
+        {SampleCounts, u"2400/1800"_s},
+        {ParamB, u"0,46982 / 100,00"_s},
+        {ParamC, u"1,01137 / 3,00"_s},
+        {ParamD, u"0,30571 / 50,00"_s},
+        {Volume, u"0,5"_s},
+        {Efficiency, u"0,0421"_s},
     };
     t->settings.KAlpha = 1.645f;
     t->settings.KBeta = 1.645f;
     t->settings.RelativeUncertainty = 0.1f;
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
-    fill(t->Tables[1], 1);
-    fill(t->Tables[2], 7);
+    ResultsFileBuilder(t->Tables).Row(1, 1, sample).Row(2, 7, sample);
     EvaluateTables(*t);
     ASSERT_TRUE(SaveResultsFile(*t, Path()));
     const QString czech = t->Tables[2].Cell(7, Nmp);

@@ -337,5 +337,27 @@ TEST_F(ServiceSettings, ChambersButtonOpensTheRegisterWithTheRefresh) {
     EXPECT_EQ(refreshes, 1);
 }
 
+TEST_F(ServiceSettings, TheGuidelineOfTheDetectionLimitLivesInAFileOfItsOwn) {
+    EXPECT_EQ(w->GuidelineBox()->text(), u"10"_s);
+    const QByteArray settings = SettingsBytes();
+    Retype(w->GuidelineBox(), u"2,5"_s);
+    Press(u"Ok"_s);
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(ReadWholeFile(p.File(u"iso11929.ini"_s)).bytes, QByteArray("GuidelineValue=2.5\r\n"));
+    EXPECT_EQ(SettingsBytes(), settings);  // the settings file keeps its bytes
+    ReopenAfterClose();
+    EXPECT_EQ(w->GuidelineBox()->text(), u"2.5"_s);
+
+    // A guideline that is no positive number stores nothing at all.
+    Retype(w->GuidelineBox(), u"0"_s);
+    Retype(w->UncertaintyBox(), u"0.07"_s);
+    Press(u"Ok"_s);
+    EXPECT_FALSE(w->isHidden());
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_EQ(p.op.boxes[0].text, u"Směrná mez detekce musí být kladné číslo."_s);
+    EXPECT_EQ(SettingsBytes(), settings);
+    EXPECT_EQ(ReadWholeFile(p.File(u"iso11929.ini"_s)).bytes, QByteArray("GuidelineValue=2.5\r\n"));
+}
+
 }  // namespace
 }  // namespace kaven

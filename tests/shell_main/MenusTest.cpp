@@ -36,7 +36,7 @@ protected:
     bool traceWritable = true;
     QPrinter printer;
     MainWindowMenus menus{*p, window, {one, two}, spectra, printer,
-                          MenuWindows{[this] { ++plateauOpened; }, {}, {}, {}, {}, [this](bool on) {
+                          MenuWindows{[this] { ++plateauOpened; }, {}, {}, {}, {}, {}, [this](bool on) {
                                           traceSwitches.append(on);
                                           return traceWritable || !on;
                                       }}};

@@ -1,9 +1,10 @@
 #include "plateau/ui/PlateauPictures.h"
 
+#include "widgets/DrawnIcon.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -58,21 +59,6 @@ void Draw(QPainter& p, const QString& key) {
     }
 }
 
-QIcon Drawn(const QString& key) {
-    QIcon icon;
-    for (const int size : {24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 32.0, size / 32.0);
-        Draw(painter, key);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 }  // namespace
 
 QIcon PlateauPicture(const QString& key) {
@@ -95,7 +81,7 @@ QIcon PlateauPicture(const QString& key) {
     if (key == u"mini") {
         return style->standardIcon(QStyle::SP_DialogCloseButton);
     }
-    return Drawn(key);
+    return DrawnIcon([&key](QPainter& p) { Draw(p, key); });
 }
 
 }  // namespace kaven

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -68,6 +69,9 @@ TrackWindow::TrackWindow(Program& program, int track, QWidget* parent)
     connect(grid_, &Grid::KeyDown, this, &TrackWindow::OnKeyDown);
     connect(grid_, &Grid::Clicked, this, &TrackWindow::OnClicked);
     grid_->View()->installEventFilter(this);
+    grid_->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_->View(), &QWidget::customContextMenuRequested, this,
+            &TrackWindow::ShowContextMenu);
 
     Model().SetChangeListener([this](TableChange change, int row, int column) {
         if (change == TableChange::Shape) {
@@ -345,6 +349,23 @@ void TrackWindow::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     Activate();
     grid_->View()->setFocus();
+}
+
+void TrackWindow::ShowContextMenu(const QPoint& position) {
+    if (Locked() || EditorOpen()) {
+        return;
+    }
+    const QModelIndex index = grid_->View()->indexAt(position);
+    const int row = index.isValid() ? index.row() + grid_->FixedRows() : 0;
+    QMenu menu(this);
+    menu.setObjectName(u"TrackMenu"_s);
+    QAction* limits = menu.addAction(u"Charakteristické limity (ISO 11929)"_s);
+    limits->setObjectName(u"Limity"_s);
+    limits->setEnabled(limitsRequest_ && Model().HasRow(row) &&
+                       Model().Cell(row, Code) == RowKind::Sample);
+    if (menu.exec(grid_->View()->viewport()->mapToGlobal(position)) == limits) {
+        limitsRequest_(row);
+    }
 }
 
 }  // namespace kaven

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 
@@ -26,6 +28,11 @@ public:
     Grid* Table() const { return grid_; }
     // The other track's window, for Tab and Ctrl+Tab.
     void SetOtherTrack(TrackWindow* other) { other_ = other; }
+    // What the context menu's "Charakteristické limity (ISO 11929)" opens
+    // for a water-sample row.
+    void SetLimitsRequest(std::function<void(int row)> request) {
+        limitsRequest_ = std::move(request);
+    }
 
     // Shows the model again after it changed wholesale (new tables, a loaded file).
     void Refresh();
@@ -63,6 +70,7 @@ private:
     void CopyToOtherTrack();
     void CopySelection();
     void OpenResultsDialog();
+    void ShowContextMenu(const QPoint& position);
 
     Program& program_;
     int track_;
@@ -77,6 +85,7 @@ private:
     bool tableTakesClicks_ = true;
     QString kindChoice_ = QStringLiteral("POZ");
     QString suggestionBase_;
+    std::function<void(int row)> limitsRequest_;
 };
 
 }  // namespace kaven

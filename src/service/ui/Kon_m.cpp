@@ -5,8 +5,10 @@
 #include "app/RunTable.h"
 #include "app/SettingsFile.h"
 #include "base/NumberFormat.h"
+#include "base/TextNumbers.h"
 #include "chambers/ui/WindowTwips.h"
 #include "chambers/ui/datab.h"
+#include "evaluation/GuidelineFile.h"
 #include "service/ServicePassword.h"
 #include "widgets/Grid.h"
 #include "widgets/MyButton.h"
@@ -106,6 +108,14 @@ Kon_m::Kon_m(Program& program, ChambersChanged chambersChanged, QWidget* parent)
     AddLabel(face, u"Soubor výsledků:"_s, ScreenRect(this, 120, 5280, 1420, kBoxHeight));
     resultsFile_ = AddBox(face, u"Soubor"_s, 1560, 5280, 5895);
 
+    // Between "&Komory" and "&Ok": the guideline of the ISO 11929 limits window.
+    AddLabel(face, u"Směrná mez detekce [Bq/l]:"_s, ScreenRect(this, 1260, 5670, 2460, kBoxHeight),
+             Qt::AlignRight | Qt::AlignVCenter);
+    guideline_ = AddBox(face, u"SmernaHodnota"_s, 3780, 5670, 780);
+    guideline_->setProperty(kCommaFilter, true);
+    guideline_->setToolTip(
+        u"Řádek, jehož mez detekce (ISO 11929) je vyšší, nevyhovuje požadavku na mez detekce."_s);
+
     struct ButtonPlace {
         const char16_t* caption;
         const char16_t* name;
@@ -130,6 +140,8 @@ Kon_m::Kon_m(Program& program, ChambersChanged chambersChanged, QWidget* parent)
     const QString resultsFile = program_.ResultsFilePath;
     LoadSettings(program_);
     Fill(ServiceFormOf(program_.settings, resultsFile));
+    const GuidelineSetting guideline = LoadGuideline(program_.Home);
+    guideline_->setText(GeneralText(static_cast<float>(guideline.value)));
     grid_->SetCurrentCell(1, 1);
     SetLocked(true);
 }
@@ -298,6 +310,9 @@ void Kon_m::Confirm() {
         resultsFile_->selectAll();
         return;
     }
+    if (!StoreGuideline()) {
+        return;
+    }
     if (results.outcome != ResultsFileChoice::Empty) {
         program_.ResultsFilePath = results.path;
         program_.Op.SetCaption(u"KAVEN ["_s + program_.ResultsFilePath.toUpper() + u']');
@@ -313,6 +328,27 @@ void Kon_m::Confirm() {
     SetUncertaintyHeader(program_.Tables[1], program_.Tables[2],
                          program_.settings.RelativeUncertainty);
     hide();
+}
+
+bool Kon_m::StoreGuideline() {
+    const double value = LeadingNumber(ToDecimalPoint(guideline_->text()));
+    if (!(value > 0)) {
+        // Nothing is stored: a guideline of 0 would fail every row.
+        program_.Op.ShowMessage(MessageIcon::Warning, u"Chyba"_s,
+                                u"Směrná mez detekce musí být kladné číslo."_s);
+        guideline_->setFocus();
+        guideline_->selectAll();
+        return false;
+    }
+    if (value != LoadGuideline(program_.Home).value) {
+        const QString path = program_.Home.filePath(QString::fromLatin1(kGuidelineFileName));
+        if (const auto reason = SaveGuideline(program_.Home, value)) {
+            program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
+                                    u"Došlo k chybě při čtení/zápisu souboru "_s + path +
+                                        u"\r("_s + *reason + u')');
+        }
+    }
+    return true;
 }
 
 void Kon_m::OpenChambers() {

@@ -54,6 +54,8 @@ public:
     QLineEdit* UncertaintyBox() const { return uncertainty_; }
     QLineEdit* PasswordBox() const { return password_; }
     QLineEdit* ResultsFileBox() const { return resultsFile_; }
+    // The lab's guideline for the detection limit, Bq/l (a file of its own).
+    QLineEdit* GuidelineBox() const { return guideline_; }
     QCheckBox* NdaBox() const { return nda_; }
     Grid* WorkingPointGrid() const { return grid_; }
     QLineEdit* CellEditor() const { return editor_; }
@@ -80,6 +82,7 @@ private:
     QList<QLineEdit*> LockedBoxes() const;
     void OnGridKey(int key);
     void CloseEditor(bool keep);
+    bool StoreGuideline();
 
     Program& program_;
     ChambersChanged chambersChanged_;
@@ -87,6 +90,7 @@ private:
     QLineEdit* uncertainty_ = nullptr;
     QLineEdit* password_ = nullptr;
     QLineEdit* resultsFile_ = nullptr;
+    QLineEdit* guideline_ = nullptr;
     QCheckBox* nda_ = nullptr;
     Grid* grid_ = nullptr;
     QLineEdit* editor_ = nullptr;

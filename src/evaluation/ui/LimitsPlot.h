@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRectF>
+
+#include <optional>
+
+class QPainter;
+
+namespace kaven {
+
+struct CharacteristicLimits;
+
+// The picture of one row's limits on an activity axis in Bq/l: the coverage
+// interval from y◁ to y▷ as a bar with the best estimate ŷ on it, the result
+// y, the decision threshold y* and the detection limit y# as marks across the
+// axis, and the guideline as a dashed mark when it lies within reach. Draws
+// with the painter's font, on screen and on paper alike; it takes about
+// nine lines of that font in height.
+void PaintLimitsPlot(QPainter& painter, const QRectF& area, const CharacteristicLimits& limits,
+                     double guideline);
+
+}  // namespace kaven

@@ -1,0 +1,135 @@
+#pragma once
+
+// The real frame: a private X server (Xvfb) with a window manager (openbox),
+// the real `kaven` executable started on a fresh program folder, driven from
+// outside through X (xdotool) and looked at through window properties
+// (xprop, xwininfo), screenshots and the files it writes. Every wait is
+// bounded; a test that waits in vain fails with what it waited for.
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+// Points and rectangles as a test message prints them.
+void PrintTo(const QPoint& point, std::ostream* out);
+void PrintTo(const QRect& rect, std::ostream* out);
+
+namespace kaven::realframe {
+
+using namespace std::chrono_literals;
+
+// Polls `condition` every 25 ms until it holds or `limit` has passed.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+// The output of a tool run on the test display (at most 5 s); empty on failure.
+QString Tool(const QString& program, const QStringList& arguments);
+
+// The X server and the window manager of this test process. Started once,
+// by the test environment, before the first test; DISPLAY then names it.
+class Desktop {
+public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 1024;
+    // False with the reason when the server or the window manager did not come up.
+    static bool Start(QString* why);
+    static void Stop();
+    static QString Display();
+};
+
+// One X window as the tools see it.
+struct XWindow {
+    QString id;  // as xdotool prints it, decimal
+    bool valid() const { return !id.isEmpty(); }
+};
+
+// The client area of `window` on the screen, and its frame (with the window
+// manager's decoration), from xwininfo.
+QRect ClientGeometry(const XWindow& window);
+QRect FrameGeometry(const XWindow& window);
+// A property of `window` as xprop prints it after the "=" (or ":"), trimmed.
+QString Property(const XWindow& window, const QString& name);
+// The name (caption) of `window`.
+QString WindowName(const XWindow& window);
+// The screen, or a part of it, as it is now.
+QImage Screenshot(const QRect& area = {});
+// Saves `image` under the build's screenshot folder as `name`.png (for a
+// person to look at) and returns the path.
+QString KeepScreenshot(const QImage& image, const QString& name);
+
+// Keys in xdotool's notation ("ctrl+Tab", "Return", "F2") to the window that
+// has the focus, one after the other.
+void Keys(const QStringList& keys);
+void Type(const QString& text);
+// A click of the left button at a point of the screen.
+void Click(QPoint at, int button = 1);
+void DoubleClick(QPoint at);
+
+// The program on a fresh folder of its own.
+class Kaven {
+public:
+    // A folder with a register of one chamber, so that no question about
+    // missing chambers comes up, unless `withChambers` is false.
+    explicit Kaven(bool withChambers = true);
+    ~Kaven();
+    Kaven(const Kaven&) = delete;
+    Kaven& operator=(const Kaven&) = delete;
+
+    QString Home() const { return home_.path(); }
+    QString File(const QString& name) const;
+    void WriteFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray ReadFile(const QString& name) const;
+
+    // Starts the program with `--home` on this folder (or on `home` when
+    // given) and waits until its main window is shown and has the focus.
+    // False when it did not come up within the limit.
+    bool Start(const QString& home = {});
+    bool Running() const;
+    // The program's top-level windows that are shown, whose name matches the
+    // regular expression `name`.
+    QList<XWindow> Windows(const QString& name) const;
+    // Waits for one such window (at most `limit`).
+    XWindow WaitWindow(const QString& name, std::chrono::milliseconds limit = 5s) const;
+    // Waits until no such window is shown.
+    bool WaitNoWindow(const QString& name, std::chrono::milliseconds limit = 5s) const;
+    XWindow MainWindow() const { return main_; }
+    // Gives the window the focus through the window manager and waits for it.
+    bool Activate(const XWindow& window) const;
+    // Waits until `window` is shown and has kept its place and size for a
+    // moment (the window manager and the program have done moving it).
+    bool WaitSettled(const XWindow& window, std::chrono::milliseconds limit = 5s) const;
+    // Waits until the window manager's active window is `window`.
+    bool WaitActive(const XWindow& window, std::chrono::milliseconds limit = 3s) const;
+
+    // Closes the main window through the window manager (Alt+F4) and answers
+    // the quit question yes; waits until the program has ended.
+    bool Quit();
+    // Waits for the program to end by itself; its exit code, or nothing.
+    std::optional<int> WaitExit(std::chrono::milliseconds limit = 5s);
+    // Ends the program at once.
+    void Kill();
+    // What the program wrote to its standard error.
+    QString Errors() const;
+    // The program's shown windows, the active window and its standard error,
+    // for the message of a failing test.
+    QString Describe() const;
+
+    // Saves both run tables through "Uložit data do souboru" (F2) under `name`
+    // in the folder's DATA folder; true once the file is there.
+    bool SaveTables(const QString& name);
+
+private:
+    QTemporaryDir home_;
+    QProcess process_;
+    XWindow main_;
+};
+
+}  // namespace kaven::realframe
