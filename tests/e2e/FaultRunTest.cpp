@@ -69,7 +69,10 @@ protected:
         }
         QProcess cli;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"KAVEN_COM1"_s, QString::fromLocal8Bit(sim.readLine()).trimmed());
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        // a device named by a link goes away with it (see kaven-sim --link)
+        const qsizetype link = simOptions.indexOf(u"--link"_s);
+        env.insert(u"KAVEN_COM1"_s, link >= 0 ? simOptions.value(link + 1) : device);
         cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(KAVEN_CLI), {u"--home"_s, home.path(), u"measure"_s,
                                               Home(u"DATA/serie.RAD"_s), u"--rows"_s, u"1,0"_s});
@@ -147,7 +150,7 @@ TEST_F(FaultRun, StopWhileACommandAwaitsItsReplyEndsThatCommand) {
 
 TEST_F(FaultRun, TheDeviceVanishingDuringARunEndsItWithoutHanging) {
     WriteSeries(u"2/2"_s);
-    const Result run = Measure({u"--fault"_s, u"vanish"_s}, {}, 90000);
+    const Result run = Measure({u"--fault"_s, u"vanish"_s, u"--link"_s, Home(u"mca"_s)}, {}, 90000);
     EXPECT_NE(run.exitCode, -1);
     EXPECT_FALSE(run.out.contains(u"Data byla přenesena."_s));
     // the results file is still whole and still readable

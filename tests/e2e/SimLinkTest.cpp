@@ -28,6 +28,13 @@ public:
         if (process_.waitForReadyRead(10000)) {
             device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
         }
+        // A device named by a link is used by that name, which goes away
+        // with it: a pseudo-terminal freed by one test may be taken by
+        // another at once.
+        const qsizetype link = options.indexOf(u"--link"_s);
+        if (link >= 0 && !device_.isEmpty()) {
+            device_ = options.value(link + 1);
+        }
     }
     ~Instrument() {
         process_.kill();
@@ -120,7 +127,7 @@ TEST_F(SimLink, SplitAndSlowRepliesAreReassembled) {
 }
 
 TEST_F(SimLink, DeviceVanishingMidTransferEndsWithoutHanging) {
-    Instrument instrument({u"--fault"_s, u"vanish"_s});
+    Instrument instrument({u"--fault"_s, u"vanish"_s, u"--link"_s, QDir(home.path()).filePath(u"mca"_s)});
     const CliResult transfer = Send(instrument, {u"transfer"_s}, 30000);
     EXPECT_EQ(transfer.exitCode, 3);
     EXPECT_FALSE(transfer.out.contains(u"Data byla přenesena."_s));
