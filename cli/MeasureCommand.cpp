@@ -9,6 +9,7 @@
 #include "link/InstrumentLink.h"
 #include "runs/ResultsFile.h"
 #include "runs/RunDriver.h"
+#include "spectra/SpectrumShow.h"
 
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -78,6 +79,8 @@ int RunMeasureCommand(Program& program, const QStringList& arguments) {
     const auto stop = StopOnSignal(program);
     RunWindows windows;
     windows.chooseRows = [row1, row2](int, int, int) { return std::pair{row1, row2}; };
+    // A spectrum row leaves its file in DATA as in the program's window.
+    windows.finishSpectrumRow = [&program](int track) { SaveSpectrumRow(program, track); };
     START_MERENI(program, windows);
     return static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError : kExitOk;
 }

@@ -1,6 +1,7 @@
 #include "SendCli.h"
 
 #include "CliOperator.h"
+#include "app/InstrumentValues.h"
 #include "app/Program.h"
 #include "app/SerialPort.h"
 #include "app/SettingsFile.h"
@@ -66,7 +67,11 @@ int RunSendCommand(Program& program, const QStringList& arguments) {
     bool done = false;
     if (what == u"hv1" || what == u"hv2") {
         const int track = what == u"hv1" ? 1 : 2;
-        program.settings.Hv[track] = static_cast<float>(LeadingNumber(arguments[1]));
+        const double volts = LeadingNumber(arguments[1]);
+        if (RefuseInstrumentValues(program, HvProblem(track, volts))) {
+            return 3;
+        }
+        program.settings.Hv[track] = static_cast<float>(volts);
         done = Send(program, track == 1 ? kSetHv1 : kSetHv2, program.settings.Hv[track]);
     } else if (what == u"time") {
         program.MeasureTime = CountingTime(arguments[1]);
@@ -82,7 +87,8 @@ int RunSendCommand(Program& program, const QStringList& arguments) {
         if (done) {
             program.RoiMode = 1;
             const auto [sum1, sum2] = WindowSums(program);
-            std::printf("Track1Sum=%d\nTrack2Sum=%d\n", sum1, sum2);
+            std::printf("Track1Sum=%lld\nTrack2Sum=%lld\n", static_cast<long long>(sum1),
+                        static_cast<long long>(sum2));
         }
     } else if (what == u"stop") {
         SendStop(program);

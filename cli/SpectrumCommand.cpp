@@ -3,12 +3,14 @@
 #include "CliOperator.h"
 #include "app/Program.h"
 #include "app/SettingsFile.h"
+#include "base/FileIo.h"
 #include "link/FrameCodec.h"
 #include "spectra/SpectrumFile.h"
 #include "spectra/SpectrumSplit.h"
 #include "spectra/SpectrumView.h"
 #include "spectra/paint/SpectrumPainter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 
@@ -83,11 +85,22 @@ int RunSpectrumCommand(Program& program, const QStringList& arguments) {
         }
         const SpectrumPicture picture =
             TakePicture(program.Spectrum.Spectra[request->track], SpectrumViewState{});
-        drawn =
-            RenderSpectrumImage(picture, SpectrumLines{}, kPictureSize).save(request->png, "PNG");
-        if (!drawn) {
-            std::fprintf(stderr, "kaven-cli: cannot write %s\n",
-                         QDir::toNativeSeparators(request->png).toLocal8Bit().constData());
+        // Drawn into memory first and saved as every file of the program is:
+        // whole or not at all, never over a pipe, a device or a read-only file.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        std::optional<SaveFailure> failure;
+        if (!RenderSpectrumImage(picture, SpectrumLines{}, kPictureSize).save(&buffer, "PNG")) {
+            failure = SaveFailure{false, u"obrázek spektra se nepodařilo vykreslit"_s};
+        } else {
+            failure = SaveFileAtomically(request->png, png);
+        }
+        drawn = !failure;
+        if (failure) {
+            std::fprintf(stderr, "kaven-cli: cannot write %s: %s\n",
+                         QDir::toNativeSeparators(request->png).toLocal8Bit().constData(),
+                         failure->reason.toLocal8Bit().constData());
         }
     }
     const bool reported = static_cast<CliOperator&>(program.Op).ErrorReported();

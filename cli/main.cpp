@@ -12,6 +12,8 @@
 #include "SendCli.h"
 #include "SettingsCommand.h"
 #include "SpectrumCommand.h"
+#include "app/FileJournal.h"
+#include "app/InstanceLock.h"
 #include "link/InstrumentLink.h"
 
 #include <QCoreApplication>
@@ -25,6 +27,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kBadUsage = 2;
+constexpr int kFailed = 3;
 
 void PrintUsage() {
     std::fputs(
@@ -61,7 +64,9 @@ void PrintUsage() {
         "              tracks; --png also draws the track's spectrum into OUT\n"
         "  print IN.rad -o OUT.pdf [--tracks 1|2|12]\n"
         "              the printed tables of a results file as PDF, both tracks\n"
-        "              unless --tracks names one\n",
+        "              unless --tracks names one\n"
+        "send, measure and evaluate take the program folder's lock, as the program\n"
+        "does: while another program holds it they refuse and exit 3\n",
         stderr);
 }
 
@@ -86,6 +91,22 @@ int main(int argc, char** argv) {
         return kBadUsage;
     }
     kaven::Program& program = cli->program;
+
+    // Commands that use the instrument or write into the program folder take
+    // the folder's lock, as the program does: never two of them at once.
+    const QString home = program.Home.path();
+    kaven::InstanceLock lock(home);
+    kaven::FileJournal journal(home, cli->clock);
+    const bool writes = command.front() == u"send" || command.front() == u"measure" ||
+                        command.front() == u"evaluate";
+    if (writes) {
+        if (!lock.TryAcquire()) {
+            cli->op.ShowMessage(kaven::MessageIcon::Error, u"Chyba"_s, lock.Refusal());
+            return kFailed;
+        }
+        program.SetJournal(journal);
+        program.Log().Add(u"kaven-cli "_s + command.join(u' '));
+    }
 
     kaven::WatchForLostDevice(program);
 

@@ -30,7 +30,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 
 # The Debian package (cpack -G DEB in a release build). Its dependencies are
-# found by dpkg-shlibdeps (package dpkg-dev) from the libraries the programs use.
+# found by dpkg-shlibdeps (package dpkg-dev) from the libraries the programs
+# use, and the translations below.
 set(CPACK_PACKAGE_NAME kaven)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-track Rn-222 in water counting: control and evaluation")
@@ -45,5 +46,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own Czech texts (the standard buttons and dialogs) come from a package
+# that no library links; dpkg-shlibdeps adds the libraries to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)

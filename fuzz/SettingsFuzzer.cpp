@@ -1,8 +1,13 @@
 // "kaven.cfg": any bytes load within the load rules, and saving what was
 // loaded over the same file loads back the same settings, with the bytes the
-// record does not own left as they were.
+// record does not own left as they were. Whatever was loaded, the check of
+// the values bound for the instrument lets none through that the instrument's
+// frame cannot carry.
 #include "FuzzSupport.h"
+#include "app/InstrumentValues.h"
 #include "app/SettingsFile.h"
+
+#include <cmath>
 
 namespace {
 
@@ -30,6 +35,13 @@ KAVEN_FUZZ_ENTRY {
         KAVEN_FUZZ_CHECK(settings.PlateauRoiLow[t] >= 1);
         KAVEN_FUZZ_CHECK(settings.PlateauRoiHigh[t] >= settings.PlateauRoiLow[t]);
     }
+
+    const bool sendable = std::isfinite(settings.Hv[1]) && std::isfinite(settings.Hv[2]) &&
+                          settings.Hv[1] >= 0 && settings.Hv[2] >= 0 &&
+                          settings.Hv[1] <= 65535 && settings.Hv[2] <= 65535 &&
+                          settings.MeasureRoiHigh[1] <= 256 && settings.MeasureRoiHigh[2] <= 256;
+    KAVEN_FUZZ_CHECK(RunValuesProblem(settings).has_value() == !sendable);
+    static_cast<void>(PlateauValuesProblem(settings, {true, true}, settings.RowCount));
 
     const QByteArray saved = EncodeSettings(settings, bytes);
     KAVEN_FUZZ_CHECK(saved.size() == std::max(bytes.size(), kRecordSize));

@@ -293,16 +293,19 @@ public:
     QString ReadySeries(const QString& name, const QDateTime& start,
                         const std::vector<Row>& track1, const std::vector<Row>& track2) {
         ResetTables(program_, program_.settings.RowCount);
-        QDateTime at = start;
-        for (std::size_t i = 0; i < std::max(track1.size(), track2.size()); ++i) {
+        // The chambers were filled one after another before the series, the
+        // last one ten minutes before `start`: however soon the operator
+        // starts, no row is counted before its circulation has ended.
+        const std::size_t rows = std::max(track1.size(), track2.size());
+        for (std::size_t i = 0; i < rows; ++i) {
             const int row = static_cast<int>(i) + 1;
+            const QDateTime at = start.addSecs(-5 * 60 * static_cast<qint64>(rows - 1 - i));
             if (i < track1.size()) {
                 LayOut(1, row, track1[i], at);
             }
             if (i < track2.size()) {
                 LayOut(2, row, track2[i], at);
             }
-            at = at.addSecs(SlotSeconds((i < track1.size() ? track1[i] : track2[i]).timeRepeats));
         }
         const QString file = name + u".RAD"_s;
         if (!SaveResultsFile(program_, program_.HomeFile(u"DATA/"_s + file))) {
@@ -486,7 +489,6 @@ DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today,
 
     // Today's samples, laid out for a START with the simulated instrument:
     // short counts, so that a newcomer sees a whole run.
-    const QDateTime next = today.addSecs(10 * 60);
     Row short1 = Sample(u"2026/1210"_s, k2, u"studna Pod Lesem"_s, 0.5, 0, 3);
     Row short2 = Sample(u"2026/1211"_s, k3, u"vrt Horka"_s, 0.5, 0, 3);
     Row short3 = Sample(u"2026/1212"_s, k5, u"pramen Pod Hrází"_s, 0.5, 0, 3);
@@ -495,7 +497,7 @@ DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today,
         row->timeRepeats = readyTimeRepeats;
     }
     lab.Clock().MoveTo(today);
-    content.readySeries = lab.ReadySeries(u"DEMO"_s, next, {short1, short2}, {short3, short4});
+    content.readySeries = lab.ReadySeries(u"DEMO"_s, today, {short1, short2}, {short3, short4});
 
     SaveSettings(p);
     // Without a placement the program opens minimised; a newcomer should see it.

@@ -24,8 +24,9 @@ struct DemoFolderContent {
 // with the working point taken into the settings, series of past
 // measurements (backgrounds, a calibration, water samples, a spectrum) each
 // in its results file, and one series laid out for the next START. `today`
-// is the day the laboratory has reached; the last series is laid out for
-// it, each row counted as `readyTimeRepeats` says (a time and the repeats). The settings name port 1, where the demo puts the simulated
+// is the moment the laboratory has reached; the last series is laid out for
+// a START from then on (every circulation ended before it), each row counted
+// as `readyTimeRepeats` says (a time and the repeats). The settings name port 1, where the demo puts the simulated
 // instrument. The sounds are the program's own.
 //
 // Refuses a folder that holds anything, so a real program folder is never

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the release preset and tries it in a fresh
 # dpkg root: installs it there (its dependencies checked against the packages
-# of this machine), runs the installed kaven-cli, removes it again and checks
-# that nothing of it is left. Prints the time it took.
+# of this machine), runs the installed kaven-cli, starts the installed kaven
+# in a fresh user account under Xvfb with a window manager
+# (first-start-as-user.sh), removes it again and checks that nothing of it is
+# left. Prints the time it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
@@ -40,6 +42,9 @@ for file in usr/bin/kaven usr/bin/kaven-cli usr/bin/kaven-sim usr/share/kaven/st
 done
 out=$("$root/usr/bin/kaven-cli" --home "$home" settings) || fail "kaven-cli settings"
 grep -qx 'PortNumber=0' <<<"$out" || fail "kaven-cli settings printed: $out"
+
+# The program itself, as a new user of this machine first starts it.
+packaging/first-start-as-user.sh "$root/usr/bin" || fail "first start as a new user"
 
 "${dpkg[@]}" -r kaven >/dev/null || fail "dpkg -r"
 left=$(cd "$root" && find . -mindepth 1 -path ./var -prune -o -print)

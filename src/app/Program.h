@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ChamberRecord.h"
+#include "app/Journal.h"
 #include "app/RunTable.h"
 #include "app/ServiceAccess.h"
 #include "app/Settings.h"
@@ -8,6 +9,7 @@
 #include "base/PerTrack.h"
 
 #include <QDir>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -60,6 +62,16 @@ struct Program {
     int MeasurementNo = 0;
     PerTrack<int> RunPosition;  // row measured by the current or next start; 0: not measured
     QString ResultsFilePath;
+    // The results files loaded in this session that the tables could not
+    // take whole (rows beyond 20, fields beyond the last column), each with
+    // what the tables left out: saving over such a file would destroy that,
+    // so such a save is refused. Loading another file does not lift it, since
+    // the results file of the runs may still be one of these.
+    struct PartlyLoadedFile {
+        QString path;
+        QString leftOut;
+    };
+    QList<PartlyLoadedFile> PartlyLoaded;
     int RunInProgress = 0;  // -1 while a run executes
     int ActiveTrack = 1;
     int WaveDeviceCount = 0;
@@ -74,8 +86,15 @@ struct Program {
     // Source of the simulated spectra when no instrument is configured.
     std::minstd_rand SimulationRandom{std::random_device{}()};
 
+    // The lab's journal: one call adds one line. It keeps nothing until the
+    // program (or a test) puts a journal behind it.
+    Journal& Log() { return *journal_; }
+    void SetJournal(Journal& journal) { journal_ = &journal; }
+
 private:
     QString statusText_;
+    NullJournal nullJournal_;
+    Journal* journal_ = &nullJournal_;
 };
 
 }  // namespace kaven

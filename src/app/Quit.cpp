@@ -10,8 +10,14 @@ namespace kaven {
 
 bool AskToQuit(Program& program) {
     program.Op.CloseSplash();
-    if (!program.Op.AskYesNo(MessageIcon::Question, u"Otázka"_s,
-                             u"Chcete ukončit program KAVEN ?"_s, false)) {
+    QString question = u"Chcete ukončit program KAVEN ?"_s;
+    if (program.RunInProgress != 0) {
+        question += u"\r\rProbíhá měření. Při ukončení bude měření zastaveno (STOP)"_s +
+                    (program.ResultsFilePath.isEmpty()
+                         ? u"."_s
+                         : u" a tabulky uloženy do souboru "_s + program.ResultsFilePath + u'.');
+    }
+    if (!program.Op.AskYesNo(MessageIcon::Question, u"Otázka"_s, question, false)) {
         return false;
     }
     SaveSettings(program);

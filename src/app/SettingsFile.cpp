@@ -2,6 +2,7 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SaveFile.h"
 #include "base/BinaryRecord.h"
 #include "base/FileIo.h"
 
@@ -153,7 +154,8 @@ void LoadSettings(Program& program) {
 void SaveSettings(Program& program) {
     const QString path = program.HomeFile(QString::fromLatin1(kSettingsFileName));
     QByteArray old;
-    if (QFileInfo::exists(path)) {
+    const bool existed = QFileInfo::exists(path);
+    if (existed) {
         const FileContent content = ReadWholeFile(path);
         if (!content.ok) {
             program.Op.ShowMessage(MessageIcon::Warning, u"Chyba"_s, kFileError);
@@ -161,8 +163,13 @@ void SaveSettings(Program& program) {
         }
         old = content.bytes;
     }
-    if (WriteFileAtomically(path, EncodeSettings(program.settings, old))) {
-        program.Op.ShowMessage(MessageIcon::Warning, u"Chyba"_s, kFileError);
+    if (const auto failure = SaveProgramFileKeepingPrevious(
+            program, path, EncodeSettings(program.settings, old), old, existed)) {
+        // A full disk is worth telling apart: the operator can do something
+        // about it, and the file is known to be untouched.
+        program.Op.ShowMessage(MessageIcon::Warning, u"Chyba"_s,
+                               failure->noSpace ? kFileError + u'\r' + failure->reason
+                                                : kFileError);
         return;
     }
     program.SetStatusText(u"Nastavení uloženo do KAVEN.CFG"_s);

@@ -1,8 +1,11 @@
 #include "app/Startup.h"
 
+#include "app/Placement.h"
 #include "app/Program.h"
+#include "app/RunTable.h"
 #include "app/SettingsFile.h"
 #include "app/Sound.h"
+#include "base/FileIo.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +39,13 @@ void PrepareProgram(Program& program) {
     }
 }
 
+void LoadStartupSettings(Program& program) {
+    LoadSettings(program);
+    CreateTables(program);
+    SetUncertaintyHeader(program.Tables[1], program.Tables[2],
+                         program.settings.RelativeUncertainty);
+}
+
 QString ResolveProgramFolder(const QStringList& arguments, const QString& environmentHome,
                              const QString& executableFolder) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -62,6 +72,7 @@ QString DefaultProgramFolder(const QString& executableFolder, bool executableFol
     if (QFileInfo::exists(perUserFolder) || !QDir().mkpath(perUserFolder)) {
         return perUserFolder;
     }
+    FurnishNewProgramFolder(perUserFolder);
     const QDir home(perUserFolder);
     for (const QString& sound : {u"stop.wav"_s, u"zvuky/hejty.wav"_s}) {
         if (installed.exists(sound)) {
@@ -70,6 +81,21 @@ QString DefaultProgramFolder(const QString& executableFolder, bool executableFol
         }
     }
     return perUserFolder;
+}
+
+void FurnishNewProgramFolder(const QString& folder) {
+    const QDir home(folder);
+    const QString placement = home.filePath(QString::fromLatin1(kPlacementFileName));
+    if (!QFileInfo::exists(placement)) {
+        WriteFileAtomically(placement, FormatPlacement(2, 0, 0, 15360, 11520));
+    }
+    const QString settings = home.filePath(QString::fromLatin1(kSettingsFileName));
+    if (!QFileInfo::exists(settings)) {
+        Settings usual = DecodeSettings({});
+        usual.KAlpha = 1.645f;
+        usual.KBeta = 1.645f;
+        WriteFileAtomically(settings, EncodeSettings(usual, {}));
+    }
 }
 
 QString InstalledFilesFolder(const QString& executableFolder) {

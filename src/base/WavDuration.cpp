@@ -54,4 +54,8 @@ std::optional<int> WavDurationMs(const QByteArray& bytes) {
     return std::nullopt;
 }
 
+int SoundWaitMs(const QByteArray& bytes) {
+    return std::min(WavDurationMs(bytes).value_or(0), kLongestSoundWaitMs);
+}
+
 }  // namespace kaven

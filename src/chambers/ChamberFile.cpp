@@ -2,6 +2,7 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SaveFile.h"
 #include "base/BinaryRecord.h"
 #include "base/FileIo.h"
 #include "base/NumberFormat.h"
@@ -65,6 +66,14 @@ QByteArray EncodeChamberList(const ChamberList& chambers, const QByteArray& old)
     return file.Bytes();
 }
 
+namespace {
+
+// The spec's words, and where a newcomer adds the first chamber.
+const QString kNoChambers =
+    u"Nejsou definovány žádné komory...\rKomory přidáte v okně Nastavení, tlačítkem Komory."_s;
+
+}  // namespace
+
 void LoadChamberList(Program& program, bool createMissing) {
     const QString path = program.HomeFile(QString::fromLatin1(kChamberFileName));
     const auto complain = [&](const QString& text) {
@@ -79,7 +88,7 @@ void LoadChamberList(Program& program, bool createMissing) {
             }
         }
         program.Chambers = {BlankChamber()};
-        complain(u"Nejsou definovány žádné komory..."_s);
+        complain(kNoChambers);
         return;
     }
     const FileContent read = ReadWholeFile(path, kFileLimit);
@@ -92,7 +101,7 @@ void LoadChamberList(Program& program, bool createMissing) {
     ChamberFileContent content = DecodeChamberList(read.bytes);
     if (content.declaredCount <= 0) {
         program.Chambers = {BlankChamber()};
-        complain(u"Nejsou definovány žádné komory..."_s);
+        complain(kNoChambers);
         return;
     }
     if (content.truncated()) {
@@ -110,15 +119,17 @@ void LoadChamberList(Program& program, bool createMissing) {
 std::optional<QString> SaveChamberList(Program& program) {
     const QString path = program.HomeFile(QString::fromLatin1(kChamberFileName));
     QByteArray old;
-    if (QFile::exists(path)) {
+    const bool existed = QFile::exists(path);
+    if (existed) {
         const FileContent read = ReadWholeFile(path, kFileLimit);
         if (!read.ok) {
             return read.error;
         }
         old = read.bytes;
     }
-    if (auto error = WriteFileAtomically(path, EncodeChamberList(program.Chambers, old))) {
-        return error;
+    if (auto failure = SaveProgramFileKeepingPrevious(
+            program, path, EncodeChamberList(program.Chambers, old), old, existed)) {
+        return failure->reason;
     }
     // An efficiency history for every chamber, so the graphs find one; an
     // existing history is left as it is.

@@ -3,10 +3,12 @@
 #include "base/BinaryRecord.h"
 #include "base/FileIo.h"
 #include "base/NumberFormat.h"
+#include "base/SystemErrorText.h"
 #include "chambers/ChamberNames.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -110,23 +112,41 @@ std::optional<HistoryError> ApplyWrites(const QString& path, const QList<RecordW
     constexpr auto anyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (QFile::exists(path) && (QFile::permissions(path) & anyWrite) == 0) {
-        return HistoryError{HistoryError::File, u"File is read-only"_s};
+        return HistoryError{HistoryError::File, FileReadOnlyText()};
+    }
+    if (auto refused = NotARegularFile(path)) {
+        return HistoryError{HistoryError::File, *refused};
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
-        return HistoryError{HistoryError::File, file.errorString()};
+    // Unbuffered: what a full disk refused is not written later, at the close.
+    errno = 0;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        return HistoryError{HistoryError::File, SystemErrorText(file.error(), errno)};
     }
+    // Each write reaches the disk before the next one begins, so the count,
+    // written last, never counts an entry that a full disk did not take; the
+    // records of an entry that did not fit are cut off again.
+    const qint64 oldSize = file.size();
+    const auto fail = [&](const QString& reason) {
+        file.resize(oldSize);
+        return HistoryError{HistoryError::File, reason};
+    };
     for (const RecordWrite& write : writes) {
         const qint64 size = file.size();
         if (write.offset > size) {
             // Records between the old end and the entry carry no data.
-            if (!file.seek(size) || file.write(QByteArray(write.offset - size, '\0')) < 0) {
-                return HistoryError{HistoryError::File, file.errorString()};
+            if (!file.seek(size)) {
+                return fail(SystemErrorText(file.error(), errno));
+            }
+            if (auto failure = WriteThrough(file, path, QByteArray(write.offset - size, '\0'))) {
+                return fail(failure->reason);
             }
         }
-        if (!file.seek(write.offset) || file.write(write.bytes) != write.bytes.size() ||
-            !file.flush()) {
-            return HistoryError{HistoryError::File, file.errorString()};
+        if (!file.seek(write.offset)) {
+            return fail(SystemErrorText(file.error(), errno));
+        }
+        if (auto failure = WriteThrough(file, path, write.bytes)) {
+            return fail(failure->reason);
         }
     }
     return std::nullopt;
@@ -139,10 +159,14 @@ std::optional<HistoryError> Append(const std::optional<QString>& path, MakeWrite
     }
     std::int16_t count = 0;
     {
+        if (auto refused = NotARegularFile(*path)) {
+            return HistoryError{HistoryError::File, *refused};
+        }
         QFile file(*path);
         if (file.exists()) {
+            errno = 0;
             if (!file.open(QIODevice::ReadOnly)) {
-                return HistoryError{HistoryError::File, file.errorString()};
+                return HistoryError{HistoryError::File, SystemErrorText(file.error(), errno)};
             }
             count = BinaryRecord(file.read(2)).Int16(1);
         }

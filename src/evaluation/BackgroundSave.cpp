@@ -6,6 +6,7 @@
 #include "base/DateTimeText.h"
 #include "chambers/ChamberFile.h"
 #include "chambers/ChamberLookup.h"
+#include "chambers/ChamberNames.h"
 #include "chambers/HistoryFile.h"
 #include "evaluation/CalculationTrap.h"
 #include "evaluation/RegisterErrors.h"
@@ -45,7 +46,9 @@ void SaveChamberBackground(Program& program, int track, int row, float counts, s
         return;
     }
     if (appendHistory) {
-        if (const auto error = AppendBackgroundHistory(program.Home, name, date, counts, time)) {
+        const auto error = AppendBackgroundHistory(program.Home, name, date, counts, time);
+        JournalHistoryAppend(program, BackgroundHistoryPath(program.Home, name).value_or(name), error);
+        if (error) {
             ReportHistoryError(program.Op, name, *error);
         }
     }

@@ -6,6 +6,7 @@
 #include "base/NumberFormat.h"
 #include "chambers/ChamberFile.h"
 #include "chambers/ChamberLookup.h"
+#include "chambers/ChamberNames.h"
 #include "chambers/HistoryFile.h"
 #include "evaluation/CalculationTrap.h"
 #include "evaluation/CorrectionFactors.h"
@@ -91,7 +92,9 @@ void StoreInRegister(Program& program, const RunTable& table, int row, float eff
         ReportRegisterSaveError(program.Op, *reason);
         return;
     }
-    if (const auto error = AppendEfficiencyHistory(program.Home, name, date, efficiency)) {
+    const auto error = AppendEfficiencyHistory(program.Home, name, date, efficiency);
+    JournalHistoryAppend(program, EfficiencyHistoryPath(program.Home, name).value_or(name), error);
+    if (error) {
         ReportHistoryError(program.Op, name, *error);
     }
 }

@@ -1,6 +1,7 @@
 #include "evaluation/RegisterErrors.h"
 
 #include "app/Operator.h"
+#include "app/Program.h"
 #include "chambers/ChamberFile.h"
 #include "chambers/ChamberNames.h"
 #include "chambers/HistoryFile.h"
@@ -29,6 +30,12 @@ void ReportHistoryError(Operator& op, const QString& name, const HistoryError& e
             ShowCalculationError(op, error.description);
             return;
     }
+}
+
+void JournalHistoryAppend(Program& program, const QString& file,
+                          const std::optional<HistoryError>& error) {
+    program.Log().Add(error ? u"Záznam do historie %1 NEZAPSÁN: %2"_s.arg(file, error->description)
+                            : u"Zapsán záznam do historie %1"_s.arg(file));
 }
 
 }  // namespace kaven

@@ -246,6 +246,7 @@ private:
                 p_.InstrumentState = kTimedOut;
                 p_.Port.Close();
                 op_.SetBusy(false);
+                p_.Log().Add(u"Porucha spojení: přístroj neukončil měření, ukončil ho program"_s);
                 op_.ShowMessage(MessageIcon::Error, u"Chyba měření"_s,
                                 u"POZOR, TK0418 neukončil měření, bylo ukončeno programem !"_s);
                 return Outcome::Returned;
@@ -285,6 +286,7 @@ private:
         if (p_.Port.IsOpen()) {
             p_.Port.Close();
         }
+        p_.Log().Add(u"Porucha spojení: příkaz bez platné odpovědi ("_s + CommandLabel(code_) + u')');
         op_.ShowMessage(MessageIcon::Error, u"Chyba"_s,
                         u"Nastala chyba při komunikaci s MCA...\r"_s + CommandLabel(code_));
         p_.InstrumentState = kStopped;

@@ -16,10 +16,11 @@ std::pair<std::uint8_t, std::uint8_t> EncodeWord(double value) {
 
 namespace {
 
-std::int32_t SumChannels(const Program& program, int track, int low, int high) {
+// 64 bits: 256 channels of a spectrum file may each hold up to 2^31 - 1.
+std::int64_t SumChannels(const Program& program, int track, int low, int high) {
     low = std::max(low, 1);
     high = std::min(high, kChannels);
-    std::int32_t sum = 0;
+    std::int64_t sum = 0;
     for (int c = low; c <= high; ++c) {
         sum += program.Spectrum.RawSpectra[static_cast<std::size_t>((track - 1) * kChannels + c)];
     }
@@ -28,9 +29,9 @@ std::int32_t SumChannels(const Program& program, int track, int low, int high) {
 
 }  // namespace
 
-std::pair<std::int32_t, std::int32_t> WindowSums(const Program& program) {
+std::pair<std::int64_t, std::int64_t> WindowSums(const Program& program) {
     const Settings& s = program.settings;
-    std::pair<std::int32_t, std::int32_t> sums;
+    std::pair<std::int64_t, std::int64_t> sums;
     for (int t = 1; t <= 2; ++t) {
         int low = 1;
         int high = kChannels;
@@ -47,7 +48,7 @@ std::pair<std::int32_t, std::int32_t> WindowSums(const Program& program) {
 }
 
 void DecodeTransfer(Program& program, const QByteArray& reply, int step) {
-    std::pair<std::int32_t, std::int32_t> sums{0, 0};
+    std::pair<std::int64_t, std::int64_t> sums{0, 0};
     const bool instrument = program.settings.PortNumber > 0;
     if (!instrument || reply.size() == kTransferReplyLength) {
         auto& raw = program.Spectrum.RawSpectra;

@@ -26,6 +26,6 @@ void DecodeTransfer(Program& program, const QByteArray& reply, int step);
 
 // The sums of both tracks over the counting windows chosen by RoiMode
 // (1 measurement, 2 plateau, else the whole spectrum) in the raw spectra.
-std::pair<std::int32_t, std::int32_t> WindowSums(const Program& program);
+std::pair<std::int64_t, std::int64_t> WindowSums(const Program& program);
 
 }  // namespace kaven

@@ -143,6 +143,7 @@ void CheckLink(Program& program) {
                 return;
             }
             op.CloseSplash();
+            program.Log().Add(u"Porucha spojení: komunikace s přístrojem nenavázána"_s);
             op.ShowMessage(MessageIcon::Error, u"Chyba komunikace"_s,
                            u"Komunikace s MCA nenavázána."_s);
             return;
@@ -166,6 +167,7 @@ void CheckLink(Program& program) {
         }
         program.SetStatusText(u"Nepřišla odpověď..."_s);
         op.CloseSplash();
+        program.Log().Add(u"Porucha spojení: přístroj neodpovídá"_s);
         if (op.AskYesNo(MessageIcon::Error, u"Chyba komunikace"_s,
                         u"    Komunikace s MCA nenavázána.\rChcete opakovat pokus o navázaní komunikace? "_s,
                         true)) {

@@ -1,5 +1,6 @@
 #include "link/ManualPanel.h"
 
+#include "app/InstrumentValues.h"
 #include "app/Operator.h"
 #include "app/Program.h"
 #include "app/SerialPort.h"
@@ -74,7 +75,11 @@ void ManualHighVoltage(Program& program) {
             return;
         }
         // The leading number as typed: "700,5" is 700 V.
-        program.settings.Hv[track] = static_cast<float>(LeadingNumber(*answer));
+        const double volts = LeadingNumber(*answer);
+        if (RefuseInstrumentValues(program, HvProblem(track, volts))) {
+            return;
+        }
+        program.settings.Hv[track] = static_cast<float>(volts);
         Send(program, track == 1 ? kSetHv1 : kSetHv2, program.settings.Hv[track]);
     }
 }

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SaveFile.h"
 #include "base/BinaryRecord.h"
 #include "base/DateTimeText.h"
 #include "base/FileIo.h"
@@ -77,8 +78,8 @@ bool Save(Program& program, PlateauState& state, const PlateauSheet& sheet, cons
                         std::numeric_limits<std::int16_t>::max()));
     const QByteArray bytes = EncodePlateauFile(state.Table, program.settings.Hv[1], measureTime,
                                                program.settings.Hv[2], program.Time.Now(), old);
-    if (const auto failure = WriteFileAtomically(path, bytes)) {
-        ShowFileError(program, path, *failure);
+    if (const auto failure = SaveProgramFile(program, path, bytes)) {
+        ShowFileError(program, path, failure->reason);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "plateau/PlateauScan.h"
 
 #include "app/Clock.h"
+#include "app/InstrumentValues.h"
 #include "app/Operator.h"
 #include "app/Program.h"
 #include "base/DateTimeText.h"
@@ -254,6 +255,9 @@ void StartPlateauMeasurement(PlateauSession& session) {
         return;
     }
     program.MeasureTime = *seconds;
+    if (RefuseInstrumentValues(program, PlateauValuesProblem(program.settings, chosen, *seconds))) {
+        return;
+    }
     for (const int track : {1, 2}) {
         if (chosen[track]) {
             ClearPlateau(program, session.state, session.sheet, track);

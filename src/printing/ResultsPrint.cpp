@@ -89,7 +89,7 @@ std::optional<QString> WriteResultsPdf(const QString& path, const PerTrack<RunTa
         writer.setCreator(u"KAVEN"_s);
         writer.setTitle(caption);
         if (!PrintResults(writer, tables, caption, tracks)) {
-            return u"the PDF document could not be drawn"_s;
+            return u"Dokument PDF se nepodařilo vykreslit"_s;
         }
     }
     return WriteFileAtomically(path, document);

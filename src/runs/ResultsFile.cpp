@@ -2,11 +2,15 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SaveFile.h"
 #include "base/Cp1250.h"
 #include "base/FileIo.h"
 #include "base/NumberFormat.h"
 #include "base/Rounding.h"
 #include "base/TextNumbers.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +27,9 @@ constexpr qint64 kRowLimit = 1'000'000'000;
 
 // The fields of a table line laid into columns 1..25. A line without any TAB
 // has no fields; the text after the last TAB counts as a field when the
-// line's final TAB is missing.
-QStringList ColumnsOfLine(const QString& line, bool currentLayout) {
+// line's final TAB is missing. `extra` tells whether any text lies beyond
+// column 25.
+QStringList ColumnsOfLine(const QString& line, bool currentLayout, bool* extra = nullptr) {
     QStringList columns(kStoredColumns);
     if (!line.contains(u'\t')) {
         return columns;
@@ -34,11 +39,27 @@ QStringList ColumnsOfLine(const QString& line, bool currentLayout) {
     for (qsizetype k = 2; k <= fields.size(); ++k) {
         const qsizetype column = currentLayout ? k : k + 1;
         if (column > kStoredColumns) {
-            break;
+            if (extra != nullptr && !fields[k - 1].isEmpty()) {
+                *extra = true;
+            }
+            continue;
         }
         columns[column - 1] = fields[k - 1];
     }
     return columns;
+}
+
+// Lines ended by a lone CR, as some editors and older systems write them.
+bool HasLoneCrLineEnds(const QByteArray& bytes) {
+    return bytes.contains('\r') && !bytes.contains('\n');
+}
+
+QList<QByteArray> SplitAtCr(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\r');
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
 }
 
 qint64 RowCountOfLine(const QString& line) {
@@ -85,12 +106,27 @@ struct BusyPointer {
 
 }  // namespace
 
+QString ResultsFileContent::leftOut() const {
+    QStringList parts;
+    if (tooManyRows()) {
+        parts.append(u"řádky 21 až %1 obou tras (tabulky mají nejvýše 20 řádků)"_s.arg(
+            FormatNumber(static_cast<double>(declaredRows), u"0")));
+    }
+    if (linesWithExtraFields > 0) {
+        parts.append(u"údaje za posledním sloupcem N3 (řádků s nimi: %1)"_s.arg(
+            FormatNumber(linesWithExtraFields, u"0")));
+    }
+    return parts.join(u" a "_s);
+}
+
 ResultsFileContent DecodeResultsFile(const QByteArray& bytes) {
-    const QList<QByteArray> lines = SplitLines(bytes);
+    const bool loneCr = HasLoneCrLineEnds(bytes);
+    const QList<QByteArray> lines = loneCr ? SplitAtCr(bytes) : SplitLines(bytes);
     const auto line = [&](qint64 index) {
         return index < lines.size() ? FromCp1250(lines[static_cast<qsizetype>(index)]) : QString();
     };
     ResultsFileContent content;
+    content.loneCrLineEnds = loneCr;
     content.currentLayout = line(0) == u"NEW";
     content.hasRowCount = lines.size() >= 2;
     content.declaredRows = content.hasRowCount ? RowCountOfLine(line(1)) : 0;
@@ -102,8 +138,14 @@ ResultsFileContent DecodeResultsFile(const QByteArray& bytes) {
         // Line index of the track's header row; its rows follow it.
         const qint64 header = track == 1 ? 2 : 3 + fileRows;
         QList<QStringList>& rows = content.rows[track];
+        // Rows the file does not announce stay empty: with a count of 0 or
+        // less the next line is the other track's header, not a row.
         for (int r = 1; r <= content.rowCount; ++r) {
-            rows.append(ColumnsOfLine(line(header + r), content.currentLayout));
+            bool extra = false;
+            rows.append(r <= fileRows
+                            ? ColumnsOfLine(line(header + r), content.currentLayout, &extra)
+                            : QStringList(kStoredColumns));
+            content.linesWithExtraFields += extra && content.currentLayout ? 1 : 0;
         }
     }
     return content;
@@ -130,10 +172,39 @@ QByteArray EncodeResultsFile(const PerTrack<RunTable>& tables) {
     return JoinCrLf(lines);
 }
 
+namespace {
+
+// Whether both paths name the same file (another spelling of it included).
+bool SameFile(const QString& a, const QString& b) {
+    return QFileInfo(QDir::fromNativeSeparators(a)) == QFileInfo(QDir::fromNativeSeparators(b));
+}
+
+}  // namespace
+
+bool SaveWouldDestroy(Program& program, const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    for (const Program::PartlyLoadedFile& partly : program.PartlyLoaded) {
+        if (SameFile(partly.path, path)) {
+            program.Op.ShowMessage(
+                MessageIcon::Warning, u"Pozor"_s,
+                u"Soubor %1 nelze přepsat: tabulky z něj při načtení nepřevzaly %2. Uložením by "
+                "se tyto údaje ztratily, proto nebylo nic zapsáno.\rUložte data pod jiným "
+                "jménem."_s.arg(path, partly.leftOut));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SaveResultsFile(Program& program, const QString& path) {
+    if (SaveWouldDestroy(program, path)) {
+        return false;
+    }
     const BusyPointer busy(program.Op);
-    if (const auto reason = WriteFileAtomically(path, EncodeResultsFile(program.Tables))) {
-        ShowFileError(program, path, *reason);
+    if (const auto failure = SaveProgramFile(program, path, EncodeResultsFile(program.Tables))) {
+        ShowFileError(program, path, failure->reason);
         return false;
     }
     program.Op.SetCaption(Caption(path));
@@ -153,6 +224,12 @@ bool LoadResultsFile(Program& program, const QString& path) {
         return false;
     }
     program.settings.RowCount = static_cast<std::int16_t>(content.rowCount);
+    // The file as it is now: it replaces what was noted of it before.
+    program.PartlyLoaded.removeIf(
+        [&](const Program::PartlyLoadedFile& partly) { return SameFile(partly.path, path); });
+    if (const QString leftOut = content.leftOut(); !leftOut.isEmpty()) {
+        program.PartlyLoaded.append({path, leftOut});
+    }
     for (int track = 1; track <= 2; ++track) {
         RunTable& table = program.Tables[track];
         table.SetRowCount(content.rowCount);
@@ -175,8 +252,24 @@ bool LoadResultsFile(Program& program, const QString& path) {
         }
     }
     if (content.tooManyRows()) {
-        program.Op.ShowMessage(MessageIcon::Warning, u"Pozor"_s,
-                               u"Maximální počet vzorků je 20 !"_s);
+        program.Op.ShowMessage(
+            MessageIcon::Warning, u"Pozor"_s,
+            u"Maximální počet vzorků je 20 !\rSoubor %1 má %2 řádků, načteno je prvních 20. "
+            "Soubor proto nebude přepsán, data ukládejte pod jiným jménem."_s
+                .arg(path, FormatNumber(static_cast<double>(content.declaredRows), u"0")));
+    }
+    if (content.linesWithExtraFields > 0) {
+        program.Op.ShowMessage(
+            MessageIcon::Warning, u"Pozor"_s,
+            u"Soubor %1 obsahuje údaje za posledním sloupcem N3 (řádků s nimi: %2). Tabulky je "
+            "nepojmou a nenačetly. Soubor proto nebude přepsán, data ukládejte pod jiným jménem."_s
+                .arg(path, FormatNumber(content.linesWithExtraFields, u"0")));
+    }
+    if (content.loneCrLineEnds) {
+        program.Op.ShowMessage(
+            MessageIcon::Information, u"Upozornění"_s,
+            u"Řádky souboru %1 končí jen znakem CR (bez LF). Soubor byl načten po těchto "
+            "řádcích; uložen bude s konci řádků CR LF."_s.arg(path));
     }
     if (content.damaged()) {
         ShowDamaged(program, path);

@@ -26,9 +26,17 @@ struct ResultsFileContent {
     // Per track, rowCount rows of the texts of columns 1..25 (index 0 is column 1).
     PerTrack<QList<QStringList>> rows;
     bool truncated = false;  // the file ends before the 2n + 4 lines it announces
+    // Table lines holding text after column 25 (current layout only): the
+    // tables have no room for it.
+    int linesWithExtraFields = 0;
+    // The lines end with a lone CR (no LF anywhere); they are read as lines.
+    bool loneCrLineEnds = false;
 
     bool tooManyRows() const { return declaredRows > RunTable::kMaxRows; }
     bool damaged() const { return truncated || declaredRows < 1; }
+    // What the tables leave out of the file, in words for the operator;
+    // empty when they hold all of it.
+    QString leftOut() const;
 };
 
 // Reads no further than the lines the file holds, whatever its row count.
@@ -39,14 +47,23 @@ ResultsFileContent DecodeResultsFile(const QByteArray& bytes);
 QByteArray EncodeResultsFile(const PerTrack<RunTable>& tables);
 
 // Writes both tables to `path` as one step (the old file stays whole when
-// writing fails, and the failure is shown) and sets the caption.
+// writing fails, and the failure is shown) and sets the caption. A save over
+// a file loaded in this session whose content the tables could not take
+// whole is refused, with nothing written (SaveWouldDestroy).
 bool SaveResultsFile(Program& program, const QString& path);
+
+// Whether saving to `path` would destroy what the tables left out when that
+// file was loaded (rows beyond 20, text beyond the last column); if so the
+// operator is told which file, what would be lost and what to do instead.
+bool SaveWouldDestroy(Program& program, const QString& path);
 
 // Replaces both tables and the settings' row count with the file's content,
 // colours the input cells by kind and sets the caption. A file that cannot be
 // read, or ends before its row count, changes nothing and says why; more than
-// 20 rows gives the warning and the first 20; a file that ends early loads
-// what it holds and says so.
+// 20 rows gives the warning and the first 20, text beyond the last column a
+// warning too, and the file is then kept from being saved over; a file that
+// ends early loads what it holds and says so, as does a file whose lines end
+// with a lone CR.
 bool LoadResultsFile(Program& program, const QString& path);
 
 }  // namespace kaven

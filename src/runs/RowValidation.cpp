@@ -87,10 +87,23 @@ QString TimeRepeatsText(int time, int repeats) {
     return FormatNumber(time, u"#####0") + u'/' + FormatNumber(repeats, u"0");
 }
 
-void ShowEntryError(Program& program, int track, const QString& text) {
+// The row a box is about, as a last line after the box's own text.
+QString RowPlace(int track, int row) {
+    return u"\r\rTrasa č. "_s + FormatNumber(track, u"0") + u", řádek č. "_s +
+           FormatNumber(row, u"0");
+}
+
+void ShowEntryError(Program& program, int track, int row, const QString& text) {
     program.Op.ShowMessage(
         MessageIcon::Error,
-        u"Chyba zadání parametrů měření na trase č."_s + FormatNumber(track, u"0"), text);
+        u"Chyba zadání parametrů měření na trase č."_s + FormatNumber(track, u"0"),
+        text + RowPlace(track, row));
+}
+
+// A failed check: the run ends, and the operator is left on the row at fault.
+EntryCheck Failed(Program& program, EntryVerdict verdict, int track, int row) {
+    program.Tables[track].SetCurrentCell(row, Code);
+    return {verdict, true, track, row};
 }
 
 template <std::size_t N>
@@ -120,7 +133,7 @@ bool ValidateRow(Program& program, QStringView kind, int track, int row) {
     if (missing.isEmpty()) {
         return true;
     }
-    ShowEntryError(program, track, missing + u'\r' + kMissingInputs);
+    ShowEntryError(program, track, row, missing + u'\r' + kMissingInputs);
     return false;
 }
 
@@ -154,42 +167,47 @@ EntryCheck CheckRowEntry(Program& program, QStringView kind, int track, int row)
             table.SetCell(row, TimeRepeats, FormatNumber(*time, u"#0") + u"/1"_s);
         }
         if (time.value_or(0) <= 0) {
-            ShowEntryError(program, track, kMissingInputs);
-            return {EntryVerdict::EndRun};
+            ShowEntryError(program, track, row, kMissingInputs);
+            return Failed(program, EntryVerdict::EndRun, track, row);
         }
         return {};
     }
     if (kind == RowKind::Background) {
         const bool noChamber = table.Cell(row, Chamber).isEmpty();
         if (track == 2 && noChamber) {
-            program.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s, u"Nezadána komora !"_s);
-            return {EntryVerdict::EndRun};
+            program.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
+                                   u"Nezadána komora !"_s + RowPlace(track, row));
+            return Failed(program, EntryVerdict::EndRun, track, row);
         }
         if (SixteenBitTime(timeCell).value_or(0) <= 0 || noChamber) {
-            ShowEntryError(program, track, kMissingInputs);
-            return {EntryVerdict::EndRun};
+            ShowEntryError(program, track, row, kMissingInputs);
+            return Failed(program, EntryVerdict::EndRun, track, row);
         }
         return {};
     }
     if (kind == RowKind::Sample || kind == RowKind::Calibration) {
-        bool valid = ValidateRow(program, kind, track, row);
+        const bool valid = ValidateRow(program, kind, track, row);
         const int other = 3 - track;
         const int otherRow = program.RunPosition[other];
+        bool otherValid = true;
         if (program.Tables[other].HasRow(otherRow) &&
             program.Tables[other].Cell(otherRow, Code) == kind) {
-            valid = ValidateRow(program, kind, other, otherRow) && valid;
+            otherValid = ValidateRow(program, kind, other, otherRow);
         }
         if (!valid) {
-            table.SetCurrentCell(row, Code);
-            return {EntryVerdict::EndRun, true};
+            return Failed(program, EntryVerdict::EndRun, track, row);
+        }
+        if (!otherValid) {
+            return Failed(program, EntryVerdict::EndRun, other, otherRow);
         }
         return {};
     }
     if (kind == RowKind::WorkingPointCheck) {
         if (WholeNumber(LeadingNumber(ToDecimalPoint(timeCell))) < 1) {
-            program.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
-                                   u"Čas pro měření kontroly pracovního bodu nezadán!"_s);
-            return {EntryVerdict::EndRunAndSave};
+            program.Op.ShowMessage(
+                MessageIcon::Error, u"Chyba"_s,
+                u"Čas pro měření kontroly pracovního bodu nezadán!"_s + RowPlace(track, row));
+            return Failed(program, EntryVerdict::EndRunAndSave, track, row);
         }
     }
     return {};

@@ -24,12 +24,16 @@ enum class EntryVerdict {
 };
 struct EntryCheck {
     EntryVerdict verdict = EntryVerdict::GoOn;
-    // The tested track's table should get the focus; its current cell is
-    // already on column 1 of the row.
+    // A failed check: the table of `track` should get the focus; its current
+    // cell is already on column 1 of `row`, the row at fault (the other
+    // track's row when only that one lacks an input).
     bool focusTable = false;
+    int track = 0;
+    int row = 0;
 };
 
-// The entry check of a row of the given kind before it is measured: the
+// The entry check of a row of the given kind before it is measured (each box
+// ends with a line naming the track and row it is about): the
 // spectrum or background time (SPE also sets SpectrumTime and one repeat and
 // rewrites its cell), the chamber of a background row, the inputs of VZO and
 // UCI rows (together with the other track's row at its run position when it

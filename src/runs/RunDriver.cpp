@@ -1,6 +1,7 @@
 #include "runs/RunDriver.h"
 
 #include "app/Clock.h"
+#include "app/InstrumentValues.h"
 #include "app/Operator.h"
 #include "app/Program.h"
 #include "app/RunTable.h"
@@ -14,12 +15,15 @@
 #include "evaluation/RowQuantities.h"
 #include "evaluation/SampleActivity.h"
 #include "evaluation/WorkingPointCheck.h"
+#include "evaluation/ZeroQuantileNotice.h"
 #include "link/CommandExecutor.h"
 #include "link/CommandSet.h"
 #include "link/FrameCodec.h"
 #include "link/InstrumentLink.h"
 #include "runs/ResultsFile.h"
 #include "runs/RowValidation.h"
+#include "runs/RunJournal.h"
+#include "runs/RunRoom.h"
 #include "service/TextPrompt.h"
 
 #include <QDir>
@@ -112,12 +116,14 @@ private:
         const QString code = CodeAt(p_, track);
         const EntryCheck check = CheckRowEntry(p_, code, track, p_.RunPosition[track]);
         if (check.focusTable && w_.focusTable) {
-            w_.focusTable(track);
+            w_.focusTable(check.track);
         }
         if (check.verdict == EntryVerdict::GoOn) {
             return true;
         }
-        Finish(check.verdict == EntryVerdict::EndRunAndSave);
+        // The operator stays on the row at fault. What track 1 measured
+        // before a failed check of track 2 is saved with it.
+        Finish(check.verdict == EntryVerdict::EndRunAndSave || track1Measured_, false);
         return false;
     }
 
@@ -136,6 +142,7 @@ private:
             if (!Repeat(false)) {
                 break;
             }
+            completed_ = p_.MeasurementNo;
             WriteCounts(1);
             if (Measured(CodeAt(p_, 2)) && CodeAt(p_, 2) != u"SPE") {
                 WriteCounts(2);
@@ -148,7 +155,9 @@ private:
             }
         }
         p_.Op.ShowFinishedNotice();
-        Evaluate(1);
+        if (completed_ > 0) {
+            Evaluate(1);
+        }
         return true;
     }
 
@@ -166,13 +175,20 @@ private:
         SendTime();
         RunTable& table = p_.Tables[2];
         const int row = p_.RunPosition[2];
+        // Counted with track 1: exactly the repeats that gave track 1 its counts.
+        const int countedWithTrack1 = completed_;
+        completed_ = 0;
         for (p_.MeasurementNo = 1; p_.MeasurementNo <= p_.Repeats; ++p_.MeasurementNo) {
             if (track1Measured_) {
+                if (p_.MeasurementNo > countedWithTrack1) {
+                    break;
+                }
                 const QString start = p_.Tables[1].Cell(p_.RunPosition[1], StartTime);
                 table.SetCell(row, StartTime, start.isEmpty() ? FormatDateTime(p_.Time.Now()) : start);
             } else if (!Repeat(true)) {
                 break;
             }
+            completed_ = p_.MeasurementNo;
             if (code != u"SPE") {
                 WriteCounts(2);
             } else {
@@ -184,7 +200,9 @@ private:
             }
         }
         p_.Op.ShowFinishedNotice();
-        Evaluate(2);
+        if (completed_ > 0) {
+            Evaluate(2);
+        }
         return true;
     }
 
@@ -227,12 +245,15 @@ private:
         WaitSeconds(p_, 1);
         p_.InstrumentState = kReady;
         SendCommand(p_, kTransfer, 0, 0, reply);
-        if (twice) {
+        // A STOP in the first of two transfers holds for the second too.
+        if (twice && p_.InstrumentState != kStopped) {
             p_.InstrumentState = kReady;
             SendCommand(p_, kTransfer, 0, 0, reply);
         }
         p_.RoiMode = 1;
-        if (!twice && p_.InstrumentState == kStopped) {
+        // A transfer cut short by STOP delivers no counts: the repeat is not
+        // completed and adds nothing to the row.
+        if (p_.InstrumentState == kStopped) {
             return false;
         }
         DecodeTransfer(p_, reply, p_.MeasurementNo);
@@ -243,7 +264,7 @@ private:
             }
             p_.RoiSums[0][t] = total;
         }
-        return !(twice && p_.InstrumentState == kStopped);
+        return true;
     }
 
     void WriteRepeatCount(int track) {
@@ -297,6 +318,7 @@ private:
                 SaveChamberBackground(p_, track, row, p_.RoiSums[0][track], background.time, true);
             });
         } else if (code == u"VZO") {
+            zeroQuantiles_.BeforeSampleRow();
             EvaluateSampleRow(p_, track, row);
         } else if (code == u"UCI") {
             CalibrateEfficiencyRow(p_, track, row);
@@ -305,8 +327,8 @@ private:
         }
     }
 
-    void Finish(bool save) {
-        for (int t = 1; t <= 2; ++t) {
+    void Finish(bool save, bool toFirstRows = true) {
+        for (int t = 1; t <= 2 && toFirstRows; ++t) {
             p_.Tables[t].SetCurrentCell(1, p_.Tables[t].CurrentColumn());
         }
         if (save && !p_.ResultsFilePath.isEmpty()) {
@@ -317,6 +339,10 @@ private:
     Program& p_;
     const RunWindows& w_;
     bool track1Measured_ = false;
+    ZeroQuantileNotice zeroQuantiles_{p_};
+    // Repeats of the phase under way that delivered their counts; a row
+    // without any is not evaluated, so no result comes from empty counts.
+    int completed_ = 0;
 };
 
 }  // namespace
@@ -324,17 +350,25 @@ private:
 void RunRows(Program& program, const RunWindows& windows) { Run(program, windows).Execute(); }
 
 void START_MERENI(Program& p, const RunWindows& windows) {
+    if (RefuseInstrumentValues(p, RunValuesProblem(p.settings))) {
+        return;
+    }
     for (int t = 1; t <= 2; ++t) {
         p.Tables[t].SetCurrentCell(p.Tables[t].CurrentRow(), 1);
     }
     const int rows = p.settings.RowCount;
+    // A results file that cannot be saved over without loss is not measured
+    // into: the operator saves the tables under another name first.
     if (!p.ResultsFilePath.isEmpty()) {
+        if (SaveWouldDestroy(p, p.ResultsFilePath)) {
+            return;
+        }
         for (int t = 1; t <= 2; ++t) {
             p.RunPosition[t] = std::min(p.RunPosition[t] + 1, static_cast<int>(rows));
         }
     } else {
         const QString path = AskResultsFile(p);
-        if (path.isEmpty()) {
+        if (path.isEmpty() || SaveWouldDestroy(p, path)) {
             return;
         }
         p.ResultsFilePath = path;
@@ -348,6 +382,12 @@ void START_MERENI(Program& p, const RunWindows& windows) {
     if (p.RunPosition[1] == 0 && p.RunPosition[2] == 0) {
         return;
     }
+    if (!EnoughRoomForRun(p)) {
+        for (int t = 1; t <= 2; ++t) {
+            p.RunPosition[t] = std::max(p.RunPosition[t] - 1, 0);  // proposed again next time
+        }
+        return;
+    }
     for (int t = 1; t <= 2; ++t) {
         if (p.RunPosition[t] > 0 && !CodeAt(p, t).isEmpty()) {
             NoteStart(p, t);
@@ -357,7 +397,9 @@ void START_MERENI(Program& p, const RunWindows& windows) {
         windows.lockInterface(true);
     }
     p.RunInProgress = -1;
+    p.Log().Add(RunStartEvent(p));
     RunRows(p, windows);
+    p.Log().Add(RunEndEvent(p));
     p.RunInProgress = 0;
     if (windows.lockInterface) {
         windows.lockInterface(false);

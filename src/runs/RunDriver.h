@@ -33,7 +33,9 @@ void START_MERENI(Program& program, const RunWindows& windows);
 // evaluation by kind; then track 2's row on its own when track 1 measured
 // nothing; at the end the results file is saved. After every completed repeat
 // the results file is saved as well, so a crash or a power cut in a long
-// series loses at most the repeat in progress.
+// series loses at most the repeat in progress. After a STOP every row is
+// evaluated with exactly the repeats that delivered their counts (counts over
+// their number times t); a row without any is not evaluated at all.
 void RunRows(Program& program, const RunWindows& windows);
 
 }  // namespace kaven

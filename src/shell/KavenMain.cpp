@@ -1,5 +1,6 @@
 #include "shell/KavenMain.h"
 
+#include "app/FileJournal.h"
 #include "app/InstanceLock.h"
 #include "app/Program.h"
 #include "app/QtClock.h"
@@ -12,6 +13,8 @@
 #include "link/QtSerialPort.h"
 #include "runs/ui/Konec_mereni.h"
 #include "runs/ui/TrackWindow.h"
+#include "shell/CzechQtTexts.h"
+#include "shell/MainCommands.h"
 #include "shell/MainWindowMenus.h"
 #include "spectra/ui/SpectrumWindows.h"
 #include "chambers/ChamberFile.h"
@@ -24,6 +27,7 @@
 #include "evaluation/ui/LimitsWindow.h"
 #include "evaluation/ui/Stati.h"
 #include "printing/ui/Form3.h"
+#include "printing/ui/ProgramPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +35,6 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPrinter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +46,12 @@ namespace kaven {
 
 namespace {
 
-void RefuseSecondInstance() {
+// Another program holds the folder: the system's own words. A lock that
+// cannot be written or read is no second program: the box says why.
+void RefuseSecondInstance(const InstanceLock& lock) {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QMessageBox box(QMessageBox::Warning, u"Varování"_s, name + u" již běží!"_s, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, u"Varování"_s,
+                    lock.HeldByOther() ? name + u" již běží!"_s : lock.Refusal(), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
@@ -56,6 +62,7 @@ void RefuseSecondInstance() {
 int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"KAVEN"_s);
+    InstallCzechQtTexts(application);
     if (hooks.onStarted) {
         hooks.onStarted(application);
     }
@@ -63,7 +70,9 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
                                                    qEnvironmentVariable("KAVEN_HOME"),
                                                    QCoreApplication::applicationDirPath()))
                              .absolutePath();
-    QDir().mkpath(home);
+    if (!QFileInfo::exists(home) && QDir().mkpath(home)) {
+        FurnishNewProgramFolder(home);
+    }
 
     QtClock clock;
     QtOperator op;
@@ -84,12 +93,18 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     InstanceLock lock(home);
     if (!lock.TryAcquire()) {
         op.CloseSplash();
-        RefuseSecondInstance();
+        RefuseSecondInstance(lock);
         return 1;
     }
+    FileJournal journal(home, clock);
+    program.SetJournal(journal);
+    program.Log().Add(u"Program spuštěn ve složce %1"_s.arg(QDir::toNativeSeparators(home)));
     // Once the quit question is answered yes the program ends at once, even
-    // from inside a wait; the settings and the placement are already saved.
-    MDIkaven window(program, [&lock] {
+    // from inside a wait; the settings and the placement are already saved,
+    // and a run still under way is stopped and saved first.
+    MDIkaven window(program, [&lock, &program] {
+        EndRunForQuit(program);
+        program.Log().Add(u"Program ukončen"_s);
         lock.Release();
         std::fflush(nullptr);
         std::_Exit(0);
@@ -121,7 +136,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     SpectrumWindows spectra(program, window);
     MenuWindows windows;
     // One printer for the whole run, so that its set-up holds from print to print.
-    QPrinter printer(QPrinter::HighResolution);
+    ProgramPrinter printer;
     windows.print = [&program, &window, &printer] {
         Form3 dialog(program, printer, window.windowTitle(), &window);
         dialog.exec();
@@ -176,7 +191,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     MainWindowMenus menus(program, window, {track1, track2}, spectra, printer, windows);
     window.ArrangeTrackWindows();
 
-    LoadSettings(program);
+    LoadStartupSettings(program);
     if (program.settings.PortNumber == 0) {
         op.ShowConnected(false);
     }

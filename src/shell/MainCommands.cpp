@@ -145,7 +145,8 @@ void LoadResults(Program& p, bool fromToolbar) {
 void SaveResults(Program& p, bool fromToolbar) {
     const QString path = p.Op.ChooseFileToSave(u"Uložení dat programu a výsledků měření"_s,
                                                p.HomeFile(u"DATA"_s), kResultsFilter, QString());
-    if (path.isEmpty()) {
+    // A file the tables could not hold whole is refused before anything is asked.
+    if (path.isEmpty() || SaveWouldDestroy(p, path)) {
         return;
     }
     if (QFileInfo::exists(path) &&
@@ -166,6 +167,16 @@ void StopFromMenu(Program& p) {
     SendStop(p);
     if (p.WaveDeviceCount > 0) {
         p.Audio.Play(p.HomeFile(u"zvuky/hejty.wav"_s), true);
+    }
+}
+
+void EndRunForQuit(Program& p) {
+    if (p.RunInProgress == 0) {
+        return;
+    }
+    SendStop(p);
+    if (!p.ResultsFilePath.isEmpty()) {
+        SaveResultsFile(p, p.ResultsFilePath);
     }
 }
 

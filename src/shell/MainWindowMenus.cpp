@@ -7,6 +7,7 @@
 #include "link/InstrumentLink.h"
 #include "link/ManualPanel.h"
 #include "link/ui/frm_port.h"
+#include "printing/ui/ProgramPrinter.h"
 #include "runs/RunDriver.h"
 #include "runs/ui/Form1.h"
 #include "runs/ui/TrackWindow.h"
@@ -29,7 +30,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QTableView>
 #include <QToolBar>
 
@@ -67,7 +67,7 @@ const QStringList kLockedEntries = {u"m51(1)"_s, u"m51(2)"_s, u"m51(5)"_s, u"m51
 
 MainWindowMenus::MainWindowMenus(Program& program, MDIkaven& window,
                                  std::array<TrackWindow*, 2> tracks, SpectrumWindows& spectra,
-                                 QPrinter& printer, MenuWindows windows)
+                                 ProgramPrinter& printer, MenuWindows windows)
     : QObject(&window),
       program_(program),
       window_(window),
@@ -113,8 +113,7 @@ void MainWindowMenus::BuildMenus() {
     system_->setObjectName(u"m0"_s);
     AddEntry(system_, u"m01(0)"_s, u"&Komunikaxce"_s, {}, [this] { OpenPortDialog(); });
     AddEntry(system_, u"m01(1)"_s, u"&Volba tiskárny"_s, {}, [this] {
-        QPrintDialog dialog(&printer_, &window_);
-        dialog.exec();
+        printer_.OpenSetup(program_.Op, &window_);
     });
     AddEntry(system_, u"m01(2)"_s, u"&Nový"_s, {}, [this] { NewTables(false); });
     AddEntry(system_, u"m01(3)"_s, u"&Načíst soubor"_s, Qt::Key_F3,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPrinter>
 
 #include <array>
 #include <functional>
@@ -13,6 +12,8 @@ class QWidget;
 class QCheckBox;
 
 namespace kaven {
+
+class ProgramPrinter;
 
 struct Program;
 class MDIkaven;
@@ -45,7 +46,7 @@ public:
     // `printer` is the program's one printer: "&Volba tiskárny" sets it up for
     // the prints that follow.
     MainWindowMenus(Program& program, MDIkaven& window, std::array<TrackWindow*, 2> tracks,
-                    SpectrumWindows& spectra, QPrinter& printer, MenuWindows windows);
+                    SpectrumWindows& spectra, ProgramPrinter& printer, MenuWindows windows);
 
     // Toolbar button n (1..10), as the run driver addresses them.
     QAction* Button(int n) const { return buttons_[static_cast<std::size_t>(n - 1)]; }
@@ -81,7 +82,7 @@ private:
     QAction* service_ = nullptr;
     QWidget* panel_ = nullptr;
     QCheckBox* trace_ = nullptr;
-    QPrinter& printer_;
+    ProgramPrinter& printer_;
 };
 
 }  // namespace kaven

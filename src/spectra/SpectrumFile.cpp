@@ -2,6 +2,7 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SaveFile.h"
 #include "base/Cp1250.h"
 #include "base/FileIo.h"
 #include "base/NumberFormat.h"
@@ -127,7 +128,7 @@ SpectrumFileValues ParseSpectrumFile(QByteArrayView bytes) {
             ++i;
         }
         if (i == size) {
-            values.error = u"Unexpected end of file after %1 of %2 numbers"_s.arg(values.count)
+            values.error = u"Neočekávaný konec souboru po %1 z %2 čísel"_s.arg(values.count)
                                .arg(kSpectrumFileNumbers);
             return values;
         }
@@ -139,7 +140,7 @@ SpectrumFileValues ParseSpectrumFile(QByteArrayView bytes) {
         const int place = values.count + 1;
         const std::optional<double> value = TokenValue(token);
         if (!value) {
-            values.error = u"Not a number: \"%1\" (number %2 of %3)"_s.arg(Shown(token))
+            values.error = u"Není číslo: \"%1\" (číslo %2 z %3)"_s.arg(Shown(token))
                                .arg(place)
                                .arg(kSpectrumFileNumbers);
             return values;
@@ -150,7 +151,7 @@ SpectrumFileValues ParseSpectrumFile(QByteArrayView bytes) {
                                     rounded <= std::numeric_limits<std::int16_t>::max()
                               : rounded >= 0 && rounded <= std::numeric_limits<std::int32_t>::max();
         if (!fits) {
-            values.error = u"Number out of range: %1 (number %2 of %3)"_s.arg(Shown(token))
+            values.error = u"Číslo mimo rozsah: %1 (číslo %2 z %3)"_s.arg(Shown(token))
                                .arg(place)
                                .arg(kSpectrumFileNumbers);
             return values;
@@ -176,8 +177,9 @@ void TakeSpectrumFileValues(const SpectrumFileValues& values, SpectrumSet& set) 
 
 bool SpectrumFileIo(Program& program, int mode, const QString& path) {
     if (mode == 0) {
-        if (const auto error = WriteFileAtomically(path, SpectrumFileBytes(program.Spectrum))) {
-            Report(program, *error);
+        if (const auto failure =
+                SaveProgramFile(program, path, SpectrumFileBytes(program.Spectrum))) {
+            Report(program, failure->reason);
             return false;
         }
         return true;

@@ -36,10 +36,14 @@ QString SpectrumRowFileName(const QString& description, int track) {
     return name;
 }
 
-void FinishSpectrumRow(Program& program, SpectrumDisplay& display, int track) {
+void SaveSpectrumRow(Program& program, int track) {
     const QString name = SpectrumRowFileName(RowDescription(program, track), track);
     SpectrumFileIo(program, 0, program.Home.filePath(u"DATA/"_s + name));
     SplitRawSpectra(program.Spectrum);
+}
+
+void FinishSpectrumRow(Program& program, SpectrumDisplay& display, int track) {
+    SaveSpectrumRow(program, track);
     display.LayOverTrackWindow(track);
     display.Draw(track);
     display.SetWindowCaption(track, RowDescription(program, track));

@@ -12,10 +12,15 @@ class SpectrumDisplay;
 // separators in the description become "_", so the file always lands in DATA.
 QString SpectrumRowFileName(const QString& description, int track);
 
+// The file of a spectrum row of `track` once its counts are in: both tracks'
+// counts are saved to the row's file in DATA and split into the spectra. A
+// run without windows ends its spectrum rows with this alone.
+void SaveSpectrumRow(Program& program, int track);
+
 // The end of a spectrum row of `track` (after its last transfer, or when a
-// stop ended it): both tracks' counts are saved to the row's file in DATA,
-// split into the spectra, and the track's spectrum window is laid over its
-// run-table window, drawn, captioned with the row's description and shown.
+// stop ended it): SaveSpectrumRow, then the track's spectrum window is laid
+// over its run-table window, drawn, captioned with the row's description and
+// shown.
 void FinishSpectrumRow(Program& program, SpectrumDisplay& display, int track);
 
 // The "S&pektra" command: asks for a spectrum file, reads and splits it and

@@ -4,6 +4,7 @@
 
 #include "TestProgram.h"
 #include "app/InstanceLock.h"
+#include "app/SettingsFile.h"
 #include "base/FileIo.h"
 
 #include <QFileInfo>
@@ -42,6 +43,21 @@ TEST(Startup, ExistingFilesStayAndSoundDevicesAreCounted) {
     PrepareProgram(program);
     EXPECT_EQ(ReadWholeFile(p.File(u"kaven.cfg"_s)).bytes, "keep");
     EXPECT_EQ(program.WaveDeviceCount, 2);
+}
+
+TEST(Startup, TheTablesHaveTheSettingsRowCountFromTheFirstStart) {
+    TestProgram p;
+    Settings five;
+    five.RowCount = 5;
+    five.RelativeUncertainty = 0.2f;
+    ASSERT_FALSE(WriteFileAtomically(p.File(u"kaven.cfg"_s), EncodeSettings(five, {})));
+    ASSERT_EQ(p->Tables[1].RowCount(), 10);  // as the program is born, before its settings
+    LoadStartupSettings(*p);
+    for (int t = 1; t <= 2; ++t) {
+        EXPECT_EQ(p->Tables[t].RowCount(), 5);
+        EXPECT_EQ(p->Tables[t].Cell(0, Nmp), u"KSN [Bq/l]"_s);
+    }
+    EXPECT_EQ(p->settings.RowCount, 5);
 }
 
 TEST(Startup, ProgramFolderChoice) {
@@ -89,8 +105,20 @@ TEST(Startup, DefaultProgramFolderIsTheExecutablesUnlessInstalledOrReadOnly) {
         const QString folder = DefaultProgramFolder(site.Bin(), c.writable, site.UserFolder());
         EXPECT_EQ(folder, c.expectUserFolder ? site.UserFolder() : site.Bin());
         EXPECT_EQ(QFileInfo(site.UserFolder()).isDir(), c.expectUserFolder);
-        // The user's new folder gets the installation's sounds; nothing else is put there.
+        // The user's new folder gets the installation's sounds, a placement
+        // that opens maximised and the usual quantiles.
         EXPECT_EQ(QFileInfo::exists(site.UserFolder() + u"/stop.wav"_s), c.installed);
+        if (c.expectUserFolder) {
+            const Placement placement =
+                ParsePlacement(ReadWholeFile(site.UserFolder() + u"/MDI_KAVEN.INI"_s).bytes);
+            EXPECT_EQ(placement.windowState, 2);
+            const Settings settings =
+                DecodeSettings(ReadWholeFile(site.UserFolder() + u"/kaven.cfg"_s).bytes);
+            EXPECT_EQ(settings.KAlpha, 1.645f);
+            EXPECT_EQ(settings.KBeta, 1.645f);
+            EXPECT_EQ(settings.PortNumber, 0);
+            EXPECT_EQ(settings.RowCount, 10);
+        }
         if (c.installed) {
             EXPECT_EQ(ReadWholeFile(site.UserFolder() + u"/zvuky/hejty.wav"_s).bytes, "stop");
         }
@@ -105,8 +133,17 @@ TEST(Startup, AnExistingUserFolderKeepsItsOwnSounds) {
     ASSERT_FALSE(WriteFileAtomically(site.UserFolder() + u"/stop.wav"_s, "our own"));
     ASSERT_EQ(DefaultProgramFolder(site.Bin(), false, site.UserFolder()), site.UserFolder());
     EXPECT_EQ(ReadWholeFile(site.UserFolder() + u"/stop.wav"_s).bytes, "our own");
-    // a sound deleted on purpose stays deleted
+    // a sound deleted on purpose stays deleted, and nothing is added
     EXPECT_FALSE(QFileInfo::exists(site.UserFolder() + u"/zvuky/hejty.wav"_s));
+    EXPECT_EQ(QDir(site.UserFolder()).entryList(QDir::Files), QStringList{u"stop.wav"_s});
+}
+
+TEST(Startup, FurnishingANewFolderLeavesWhatExists) {
+    const QTemporaryDir folder;
+    ASSERT_FALSE(WriteFileAtomically(folder.filePath(u"kaven.cfg"_s), ""));
+    FurnishNewProgramFolder(folder.path());
+    EXPECT_EQ(QFileInfo(folder.filePath(u"kaven.cfg"_s)).size(), 0);
+    EXPECT_EQ(ParsePlacement(ReadWholeFile(folder.filePath(u"MDI_KAVEN.INI"_s)).bytes).windowState, 2);
 }
 
 TEST(Startup, WritingIsTriedInTheFolderItself) {
@@ -168,6 +205,19 @@ TEST(Quit, NoLeavesEverythingAsItWas) {
     EXPECT_EQ(p.op.splashCloses, 1);
     EXPECT_EQ(p->InstrumentState, kMeasuring);
     EXPECT_FALSE(QFileInfo::exists(p.File(u"kaven.cfg"_s)));
+}
+
+TEST(Quit, DuringARunTheQuestionSaysSo) {
+    TestProgram p;
+    p->RunInProgress = -1;
+    p->ResultsFilePath = u"/lab/DATA/serie.RAD"_s;
+    EXPECT_FALSE(AskToQuit(*p));
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    const QString text = p.op.boxes[0].text;
+    EXPECT_TRUE(text.startsWith(u"Chcete ukončit program KAVEN ?\r"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Probíhá měření"_s));
+    EXPECT_TRUE(text.contains(u"/lab/DATA/serie.RAD"_s));
+    EXPECT_FALSE(p.op.boxes[0].defaultYes);
 }
 
 TEST(Quit, YesSavesTheSettings) {

@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -115,6 +118,20 @@ TEST_F(AtomicWrite, FailsOnAMissingFolderOrAReadOnlyFile) {
     EXPECT_EQ(ReadWholeFile(Path(u"ro"_s)).bytes, "kept");
 }
 
+TEST_F(AtomicWrite, APipeOrADeviceIsRefusedNotWaitedOn) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"pipe"_s)).constData(), 0600), 0);
+    for (const QString& path : {Path(u"pipe"_s), u"/dev/zero"_s}) {
+        const FileContent read = ReadWholeFile(path);
+        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(read.error.contains(u"není obyčejný soubor"_s)) << read.error.toStdString();
+    }
+    EXPECT_TRUE(WriteFileAtomically(Path(u"pipe"_s), "x"));
+    // The pipe is still there, not replaced by a file.
+    EXPECT_TRUE(QFileInfo(Path(u"pipe"_s)).exists());
+    EXPECT_FALSE(QFileInfo(Path(u"pipe"_s)).isFile());
+    EXPECT_FALSE(NotARegularFile(Path(u"missing"_s)));
+}
+
 TEST_F(AtomicWrite, ReadingRefusesHugeAndMissingFiles) {
     ASSERT_FALSE(WriteFileAtomically(Path(u"big"_s), QByteArray(100, 'x')));
     EXPECT_FALSE(ReadWholeFile(Path(u"big"_s), 99).ok);
@@ -146,6 +163,13 @@ TEST(WavDuration, FromByteRateAndDataSize) {
     EXPECT_EQ(WavDurationMs(Wav(2, 3'000'000, 3'000'000)), 1'500'000'000);
     EXPECT_FALSE(WavDurationMs("RIFX....WAVE"));
     EXPECT_FALSE(WavDurationMs(""));
+}
+
+TEST(WavDuration, AWaitForASoundIsCapped) {
+    EXPECT_EQ(SoundWaitMs(Wav(88200, 88200, 88200)), 1000);
+    EXPECT_EQ(SoundWaitMs(Wav(2, 3'000'000, 3'000'000)), kLongestSoundWaitMs);  // 17 days
+    EXPECT_EQ(SoundWaitMs(Wav(1, 3'000'000, 3'000'000)), 0);
+    EXPECT_EQ(SoundWaitMs("not a sound"), 0);
 }
 
 }  // namespace

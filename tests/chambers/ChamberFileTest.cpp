@@ -96,7 +96,8 @@ TEST(ChamberFile, LoadingReportsEmptyMissingAndDamagedFiles) {
     BinaryRecord truncated(EncodeChamberList(kTwo, {}));
     truncated.SetInt16(1, 3);
     const ChamberList blank = {BlankChamber()};
-    const QString none = u"Nejsou definovány žádné komory..."_s;
+    const QString none =
+        u"Nejsou definovány žádné komory...\rKomory přidáte v okně Nastavení, tlačítkem Komory."_s;
     const Case cases[] = {
         {"missing", std::nullopt, blank, none},
         {"empty", QByteArray(), blank, none},

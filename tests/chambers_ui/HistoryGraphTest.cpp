@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace kaven {
@@ -200,6 +202,16 @@ TEST_F(HistoryGraphs, DamagedFilesListWhatWasReadAndSayWhy) {
     EXPECT_EQ(g.Graph()->Value(0, 0), std::nullopt);
     EXPECT_EQ(g.Graph()->Value(0, 1), 1.0);
     EXPECT_EQ(g.Limits().count, 1);
+}
+
+TEST_F(HistoryGraphs, APipeInPlaceOfTheHistoryIsRefusedNotWaitedOn) {
+    const QString path = p.File(u"UCI/K1        .UCI"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    HistoryGraph& g = Show(HistoryKind::Efficiency, path);
+    EXPECT_EQ(g.List()->count(), 0);
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_TRUE(p.op.boxes[0].text.contains(u"není obyčejný soubor"_s))
+        << p.op.boxes[0].text.toStdString();
 }
 
 TEST_F(HistoryGraphs, AnyCharacterKeyClosesTheWindow) {

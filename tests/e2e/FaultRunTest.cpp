@@ -1,6 +1,7 @@
 // Whole measuring runs of kaven-cli against kaven-sim on a pseudo-terminal,
 // with the instrument misbehaving and STOP pressed (SIGUSR1) in the waits.
 
+#include "../evaluation/QStringPrinter.h"
 #include "ChamberRegister.h"
 #include "ResultsFileBuilder.h"
 #include "base/FileIo.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -29,26 +31,28 @@ protected:
     }
     QString Home(const QString& name) const { return QDir(home.path()).filePath(name); }
 
-    // A series with one water sample on track 1.
-    void WriteSeries(const QString& timeRepeats) {
+    // A series with one water sample on track 1 (and on track 2 too).
+    void WriteSeries(const QString& timeRepeats, bool bothTracks = false) {
         ResultsFileBuilder file(3);
-        file.Row(1, 1,
-                 {{Code, u"VZO"_s},
-                  {Chamber, u"K1        "_s},
-                  {TimeRepeats, timeRepeats},
-                  {Volume, u"0.5"_s},
-                  {BackgroundCounts, u"10/600"_s},
-                  {Efficiency, u"0.25"_s},
-                  {SamplingTime, u"01.12.2026 08:00"_s},
-                  {CirculationStart, u"01.12.2026 09:00"_s},
-                  {CirculationMinutes, u"20"_s},
-                  {ParamC, u"1.00000 / 0.00"_s},
-                  {ParamD, u"0.99000 / 1.33"_s}});
+        for (int t = 1; t <= (bothTracks ? 2 : 1); ++t) {
+            file.Row(t, 1,
+                     {{Code, u"VZO"_s},
+                      {Chamber, u"K1        "_s},
+                      {TimeRepeats, timeRepeats},
+                      {Volume, u"0.5"_s},
+                      {BackgroundCounts, u"10/600"_s},
+                      {Efficiency, u"0.25"_s},
+                      {SamplingTime, u"01.12.2026 08:00"_s},
+                      {CirculationStart, u"01.12.2026 09:00"_s},
+                      {CirculationMinutes, u"20"_s},
+                      {ParamC, u"1.00000 / 0.00"_s},
+                      {ParamD, u"0.99000 / 1.33"_s}});
+        }
         ASSERT_TRUE(file.Write(Home(u"DATA/serie.RAD"_s)));
     }
-    QString Saved(int column) const {
+    QString Saved(int column, int track = 1) const {
         const auto content = DecodeResultsFile(ReadWholeFile(Home(u"DATA/serie.RAD"_s)).bytes);
-        return content.rows[1].isEmpty() ? QString() : content.rows[1][0].value(column - 1);
+        return content.rows[track].isEmpty() ? QString() : content.rows[track][0].value(column - 1);
     }
 
     struct Result {
@@ -60,7 +64,7 @@ protected:
     // Runs the measurement; `onLine` sees every status line and may press STOP.
     Result Measure(const QStringList& simOptions,
                    const std::function<void(QProcess&, const QString&)>& onLine = {},
-                   int boundMs = 60000) {
+                   int boundMs = 60000, const QString& rows = u"1,0"_s) {
         QProcess sim;
         sim.start(QStringLiteral(KAVEN_SIM), simOptions);
         if (!sim.waitForReadyRead(10000)) {
@@ -75,7 +79,7 @@ protected:
         env.insert(u"KAVEN_COM1"_s, link >= 0 ? simOptions.value(link + 1) : device);
         cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(KAVEN_CLI), {u"--home"_s, home.path(), u"measure"_s,
-                                              Home(u"DATA/serie.RAD"_s), u"--rows"_s, u"1,0"_s});
+                                              Home(u"DATA/serie.RAD"_s), u"--rows"_s, rows});
         Result result;
         QElapsedTimer bound;
         bound.start();
@@ -130,6 +134,46 @@ TEST_F(FaultRun, StopInTheMeasurementWaitKeepsTheCompletedRepeats) {
     EXPECT_TRUE(Saved(SampleCounts).endsWith(u"/3"_s)) << Saved(SampleCounts).toStdString();
     EXPECT_FALSE(Saved(N1).isEmpty());
     EXPECT_TRUE(Saved(N2).isEmpty());
+}
+
+TEST_F(FaultRun, StopInTheSecondOfThreeRepeatsLeavesBothTracksWithTheFirst) {
+    WriteSeries(u"3/3"_s, true);
+    bool pressed = false;
+    const Result run = Measure(
+        {},
+        [&](QProcess& cli, const QString& line) {
+            if (!pressed && line.contains(u"Probíhá měření č.:2"_s)) {
+                pressed = true;
+                PressStop(cli);
+            }
+        },
+        60000, u"1,1"_s);
+    ASSERT_TRUE(pressed);
+    for (int track = 1; track <= 2; ++track) {
+        SCOPED_TRACE(track);
+        // the first repeat's counts over the first repeat's time, nothing else
+        EXPECT_EQ(Saved(SampleCounts, track), Saved(N1, track) + u"/3"_s);
+        EXPECT_FALSE(Saved(N1, track).isEmpty());
+        EXPECT_TRUE(Saved(N2, track).isEmpty());
+        EXPECT_TRUE(Saved(N3, track).isEmpty());
+        EXPECT_FALSE(Saved(Activity, track).isEmpty());
+    }
+}
+
+TEST_F(FaultRun, ASpectrumRowWritesItsFileAsInTheWindow) {
+    ResultsFileBuilder file(3);
+    file.Row(1, 1, {{Code, u"SPE"_s}, {TimeRepeats, u"2/1"_s}, {Description, u"voda.sp1"_s}})
+        .Row(2, 1, {{Code, u"SPE"_s}, {TimeRepeats, u"2/1"_s}});
+    ASSERT_TRUE(file.Write(Home(u"DATA/serie.RAD"_s)));
+    const Result run = Measure({}, {}, 60000, u"1,1"_s);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // track 1 under its description, track 2 under the results file's name
+    for (const QString& name : {u"DATA/voda.sp1"_s, u"DATA/serie.sp2"_s}) {
+        const QFileInfo spectrum(Home(name));
+        EXPECT_TRUE(spectrum.isFile()) << name.toStdString();
+        EXPECT_GT(spectrum.size(), 1024) << name.toStdString();
+    }
+    EXPECT_EQ(Saved(Description, 2), u"serie.sp2"_s);
 }
 
 TEST_F(FaultRun, StopWhileACommandAwaitsItsReplyEndsThatCommand) {

@@ -7,26 +7,38 @@
 #include "app/Placement.h"
 #include "app/Program.h"
 #include "app/RunTable.h"
+#include "app/SettingsFile.h"
 #include "app/ui/MDIkaven.h"
 #include "base/FileIo.h"
+#include "printing/ui/ProgramPrinter.h"
 #include "shell/KavenMain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -105,7 +117,7 @@ TEST_F(GuiStartup, FirstStartInAnEmptyFolderThenQuitAnsweredYes) {
     EXPECT_EQ(QString::fromUtf8(ReadWholeFile(facts).bytes),
               u"KAVEN\nminimised\nNastavení načteno z KAVEN.CFG\nlink down\n"_s);
     // an empty folder has no chambers yet: start-up says so first
-    EXPECT_EQ(Log(), u"Pozor...|Nejsou definovány žádné komory...\nOtázka|Chcete ukončit program KAVEN ?\n"_s);
+    EXPECT_EQ(Log(), u"Pozor...|Nejsou definovány žádné komory...\nKomory přidáte v okně Nastavení, tlačítkem Komory.\nOtázka|Chcete ukončit program KAVEN ?\n"_s);
     for (const char* folder : {"UCI", "POZ", "PLT", "DATA"}) {
         EXPECT_TRUE(QFileInfo(File(QString::fromLatin1(folder))).isDir()) << folder;
     }
@@ -127,6 +139,36 @@ TEST_F(GuiStartup, ASecondCopyIsRefused) {
     EXPECT_FALSE(QFileInfo::exists(File(u"MDI_KAVEN.INI"_s)));
 }
 
+// A folder the lock cannot be written into is no second copy: the box says
+// that the folder is read-only. (Root writes through permissions, so as root
+// the folder becomes a read-only file system.)
+TEST_F(GuiStartup, AReadOnlyFolderIsToldAsSuchNotAsASecondCopy) {
+    QTemporaryDir elsewhere;
+    const QString log = QDir(elsewhere.path()).filePath(u"boxes.log"_s);
+    const bool root = ::geteuid() == 0;
+    const QByteArray path = QFile::encodeName(home.path());
+    if (root) {
+        ASSERT_EQ(::mount("tmpfs", path.constData(), "tmpfs", MS_RDONLY, "size=64k"), 0);
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    MainHooks hooks;
+    hooks.onStarted = [&](QApplication&) { AnswerBoxes(log, QMessageBox::Ok); };
+    hooks.onShown = [](MDIkaven&) { std::_Exit(9); };  // must never get here
+    EXPECT_EXIT(std::exit(RunProgram(home.path(), hooks)), testing::ExitedWithCode(1), "");
+    if (root) {
+        ::umount2(path.constData(), MNT_DETACH);
+    } else {
+        QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+    }
+    const QString boxes = QString::fromUtf8(ReadWholeFile(log).bytes);
+    EXPECT_TRUE(boxes.contains(u"Varování|Do složky "_s + QDir::toNativeSeparators(home.path()) +
+                               u" nelze zapisovat (je jen pro čtení)"_s))
+        << boxes.toStdString();
+    EXPECT_FALSE(boxes.contains(u"již běží"_s));
+}
+
 TEST_F(GuiStartup, ALockLeftByAKilledCopyDoesNotBlock) {
     const pid_t killed = fork();
     if (killed == 0) {
@@ -145,6 +187,155 @@ TEST_F(GuiStartup, ALockLeftByAKilledCopyDoesNotBlock) {
     hooks.onShown = [](MDIkaven& window) { QTimer::singleShot(50, &window, &QWidget::close); };
     EXPECT_EXIT(std::exit(RunProgram(home.path(), hooks)), testing::ExitedWithCode(0), "");
     EXPECT_EQ(Log(), u"Otázka|Chcete ukončit program KAVEN ?\n"_s);
+}
+
+void Note(const QString& path, const QString& line) {
+    QFile file(path);
+    if (file.open(QIODevice::Append)) {
+        file.write((line + u'\n').toUtf8());
+    }
+}
+
+// A button's caption as the operator reads it.
+QString Caption(const QAbstractButton* button) {
+    return button == nullptr ? u"(none)"_s : QString(button->text()).remove(u'&');
+}
+
+void SaveShot(QWidget* window, const QString& name) {
+    QDir().mkpath(QStringLiteral(KAVEN_SCREENSHOT_DIR));
+    window->grab().save(QStringLiteral(KAVEN_SCREENSHOT_DIR "/") + name);
+}
+
+// Qt's own texts are Czech in the program: the quit question reads back
+// "Ano" and "Ne" from its buttons.
+TEST_F(GuiStartup, TheQuitQuestionAsksWithCzechButtons) {
+    const QString log = File(u"boxes.log"_s);
+    MainHooks hooks;
+    hooks.onStarted = [&](QApplication&) {
+        auto* timer = new QTimer(QCoreApplication::instance());
+        QObject::connect(timer, &QTimer::timeout, [log] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            Note(log, box->text() + u'|' + Caption(box->button(QMessageBox::Yes)) + u'|' +
+                          Caption(box->button(QMessageBox::No)) + u"|default "_s +
+                          Caption(box->defaultButton()));
+            SaveShot(box, u"quit-question.png"_s);
+            box->button(QMessageBox::Yes)->click();
+        });
+        timer->start(50);
+    };
+    hooks.onShown = [](MDIkaven& window) { QTimer::singleShot(50, &window, &QWidget::close); };
+    EXPECT_EXIT(std::exit(RunProgram(home.path(), hooks)), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Log(), u"Chcete ukončit program KAVEN ?|Ano|Ne|default Ne\n"_s);
+}
+
+// A program folder that the program makes itself opens maximised and
+// evaluates with the usual quantiles; one made by someone else (every other
+// test here) starts minimised with an empty kaven.cfg.
+TEST_F(GuiStartup, AFolderTheProgramMakesItselfOpensMaximised) {
+    const QString made = File(u"new/kaven"_s);
+    const QString facts = File(u"facts.txt"_s);
+    MainHooks hooks;
+    hooks.onStarted = [&](QApplication&) { AnswerBoxes(File(u"boxes.log"_s), QMessageBox::Yes); };
+    hooks.onShown = [&](MDIkaven& window) {
+        QTimer::singleShot(300, &window, [&window, facts] {
+            Note(facts, window.isMaximized() ? u"maximised"_s : u"not maximised"_s);
+            Note(facts, window.State().settings.KAlpha == 1.645f &&
+                                window.State().settings.KBeta == 1.645f
+                            ? u"1.645/1.645"_s
+                            : u"other quantiles"_s);
+            window.close();
+        });
+    };
+    EXPECT_EXIT(std::exit(RunProgram(made, hooks)), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(QString::fromUtf8(ReadWholeFile(facts).bytes), u"maximised\n1.645/1.645\n"_s);
+    const Settings saved = DecodeSettings(ReadWholeFile(made + u"/kaven.cfg"_s).bytes);
+    EXPECT_EQ(saved.KAlpha, 1.645f);
+    EXPECT_EQ(saved.KBeta, 1.645f);
+}
+
+// Without a printer in the system: printing offers a PDF file in DATA; a
+// print that fails leaves the way open, and the next one succeeds, all in
+// one run of the program.
+TEST_F(GuiStartup, WithoutAPrinterPrintingFailsOnceThenGoesToPdf) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "this machine has a printer; the test needs a system without one";
+    }
+    const QString log = File(u"boxes.log"_s);
+    const QString data = File(u"DATA"_s);
+    const QString pdf = File(u"DATA/tisk.pdf"_s);
+    // The first file cannot be written: the document is drawn beside it
+    // first, and there a folder of that name stands in the way.
+    ASSERT_TRUE(QDir().mkpath(data + u"/blocked.pdf.part"_s));
+    MainHooks hooks;
+    hooks.onStarted = [&](QApplication&) {
+        auto* timer = new QTimer(QCoreApplication::instance());
+        auto files = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [=] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) {
+                return;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                Note(log, box->windowTitle() + u'|' + box->text());
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                (yes != nullptr ? yes : box->buttons().value(0))->click();
+            } else if (auto* setup = qobject_cast<QPrintDialog*>(modal)) {
+                const auto* why = setup->findChild<QLabel*>(u"NoPrinter"_s);
+                Note(log, setup->windowTitle() + u'|' + (why != nullptr ? why->text() : u"-"_s));
+                SaveShot(setup, u"printer-setup-no-printer.png"_s);
+                setup->reject();
+            } else if (auto* choice = qobject_cast<QFileDialog*>(modal)) {
+                const auto* buttons = choice->findChild<QDialogButtonBox*>();
+                Note(log, choice->windowTitle() + u'|' +
+                              (QDir(choice->directory()) == QDir(data) ? u"DATA"_s
+                                                                       : choice->directory().path()) +
+                              u'|' + Caption(buttons->button(QDialogButtonBox::Save)) + u'|' +
+                              Caption(buttons->button(QDialogButtonBox::Cancel)));
+                ++*files;
+                if (*files == 1) {
+                    SaveShot(choice, u"print-to-pdf.png"_s);
+                    choice->reject();
+                } else {
+                    // typed into the name box, as the operator would
+                    choice->findChild<QLineEdit*>(u"fileNameEdit"_s)
+                        ->setText(*files == 2 ? u"blocked.pdf"_s : u"tisk.pdf"_s);
+                    static_cast<QDialog*>(choice)->accept();
+                }
+            } else if (modal->objectName() == u"Form3"_s && modal->isVisible() &&
+                       !modal->property("clicking").toBool()) {
+                if (*files == 0) {
+                    SaveShot(modal, u"print-dialog-no-printer.png"_s);
+                }
+                modal->setProperty("clicking", true);
+                auto* button = modal->findChild<QAbstractButton*>(u"Trasa1"_s);
+                QTimer::singleShot(0, button, [modal, button] {
+                    button->click();
+                    if (modal->isVisible()) {
+                        modal->setProperty("clicking", false);
+                    }
+                });
+            }
+        });
+        timer->start(30);
+    };
+    hooks.onShown = [](MDIkaven& window) {
+        QTimer::singleShot(50, &window, [&window] {
+            window.findChild<QAction*>(u"m01(1)"_s)->trigger();
+            window.findChild<QAction*>(u"m51(8)"_s)->trigger();
+            window.close();
+        });
+    };
+    EXPECT_EXIT(std::exit(RunProgram(home.path(), hooks)), testing::ExitedWithCode(0), "");
+    const QString ask = u"Tisk do PDF…|DATA|Uložit|Zrušit\n"_s;
+    EXPECT_EQ(Log(), u"Tisk|"_s + NoPrinterText() + u'\n' + ask + ask +
+                         u"Chyba|Výsledky se nepodařilo vytisknout.\n"_s + ask +
+                         u"|Výsledky jsou vytištěny.\nOtázka|Chcete ukončit program KAVEN ?\n"_s)
+        << Log().toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_FALSE(QFileInfo::exists(data + u"/blocked.pdf"_s));
 }
 
 // A few rows of each kind in both tables, as a lab lays out a series.

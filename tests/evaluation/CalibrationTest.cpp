@@ -209,7 +209,8 @@ TEST_F(Calibration, AFullHistoryOrABadNameKeepsTheHistoryAsItIs) {
     EXPECT_EQ(t.op.boxes[1].title, u"Chyba"_s);
     EXPECT_TRUE(t.op.boxes[1].text.startsWith(u"Název komory \"../K1\" nelze použít"_s));
     EXPECT_FALSE(QFile::exists(t.File(u"K1     .UCI"_s)));
-    EXPECT_EQ(QDir(t.folder.path()).entryList(QDir::Files).size(), 1);  // komory.cfg
+    EXPECT_EQ(QDir(t.folder.path()).entryList(QDir::Files),
+              (QStringList{u"komory.cfg"_s, u"komory.cfg.bak"_s}));
 }
 
 }  // namespace

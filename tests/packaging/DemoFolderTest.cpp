@@ -59,12 +59,13 @@ QStringList PastSeries() {
 
 // The program on a program folder, with the simulated instrument on its port.
 struct Opened {
-    explicit Opened(const QString& folder) : program(QDir(folder), op, clock, sound, port) {
+    explicit Opened(const QString& folder, QDateTime now = kToday.addSecs(15 * 60))
+        : clock(now), program(QDir(folder), op, clock, sound, port) {
         LoadSettings(program);
         LoadChamberList(program, false);
     }
     ScriptedOperator op;
-    FakeClock clock{kToday.addSecs(15 * 60)};
+    FakeClock clock;
     RecordingSound sound;
     sim::InstrumentModel model{7, {}, 0};
     sim::SimulatedPort port{model, clock};
@@ -135,10 +136,11 @@ TEST(DemoFolder, PastSeriesAreEvaluatedAndTheirFilesRead) {
     }
 }
 
+// Started at once, the moment the folder was made.
 TEST(DemoFolder, TodaysSeriesMeasuresWithAStart) {
     const QTemporaryDir copy;
     CopyFolder(Demo(), copy.path());
-    Opened lab(copy.path());
+    Opened lab(copy.path(), kToday);
     lab.model.SetRates(2.5, 1.8);
     const QString path = QDir(copy.path()).filePath(u"DATA/DEMO.RAD"_s);
     ASSERT_TRUE(LoadResultsFile(lab.program, path));
@@ -155,6 +157,14 @@ TEST(DemoFolder, TodaysSeriesMeasuresWithAStart) {
             // a real activity of a few tens of Bq/l, not a failed evaluation
             EXPECT_GT(ParseDecimal(activity), 5.0f) << t << '/' << row << ' ' << activity.toStdString();
             EXPECT_LT(ParseDecimal(activity), 100.0f);
+            // counted only once the circulation had ended
+            const auto when = [&](int column) {
+                return QDateTime::fromString(saved.rows[t].value(row).value(column - 1),
+                                             u"dd.MM.yyyy hh:mm"_s);
+            };
+            const int minutes = saved.rows[t].value(row).value(CirculationMinutes - 1).toInt();
+            ASSERT_TRUE(when(StartTime).isValid() && when(CirculationStart).isValid());
+            EXPECT_GE(when(StartTime), when(CirculationStart).addSecs(60 * minutes)) << t << '/' << row;
         }
     }
 }

@@ -251,6 +251,17 @@ TEST_F(PlateauScan_, NoTrackChosenAsksNothingMore) {
     EXPECT_EQ(frame.closes, 0);
 }
 
+TEST_F(PlateauScan_, APlateauWindowOutsideTheSpectrumStopsTheScanBeforeAnyCommand) {
+    p.settings.PlateauRoiLow[2] = 0;
+    Start({0, 1}, {});
+    ASSERT_FALSE(b.op.boxes.isEmpty());
+    EXPECT_TRUE(b.op.boxes.last().text.startsWith(
+        u"Čítací okno pro plato trasy č.2 (kanály 0 až 255) neleží ve spektru"_s));
+    EXPECT_TRUE(b.port.Written().isEmpty());
+    EXPECT_EQ(p.settings.Hv[2], 650.0f);  // not cleared for a scan that never ran
+    EXPECT_EQ(frame.closes, 0);
+}
+
 TEST_F(PlateauScan_, UnsavableFileKeepsTheWindowOpen) {
     QDir(b.folder.path()).rmdir(u"PLT"_s);
     p.settings.WorkingPoint[1].EtalonActivity = 0;

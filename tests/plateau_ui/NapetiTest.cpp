@@ -8,6 +8,7 @@
 #include "plateau/PlateauFile.h"
 #include "plateau/PlateauScan.h"
 #include "plateau/ui/Form4.h"
+#include "printing/ui/ProgramPrinter.h"
 #include "widgets/Chart.h"
 #include "widgets/Grid.h"
 #include "widgets/MyButton.h"
@@ -373,13 +374,14 @@ TEST(NapetiScreenshot, AfterAScanAndItsAnalysis) {
         QDir().mkpath(folder);
         EXPECT_TRUE(window.grab().save(QDir(folder).filePath(u"plateau-window.png"_s)));
         // And the chart of track 1 as "Tisk" prints it.
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QDir(folder).filePath(u"plateau-print.pdf"_s));
+        ProgramPrinter printer;
+        const QString pdf = QDir(folder).filePath(u"plateau-print.pdf"_s);
+        printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+        printer.Printer().setOutputFileName(pdf);
         window.SetPrinter(&printer);
         window.SetTrackChooser([](PerTrack<int>& choice) { choice = {1, 0}; });
         window.RunCommand(u"tisk"_s);
-        EXPECT_TRUE(QFileInfo(printer.outputFileName()).size() > 0);
+        EXPECT_TRUE(QFileInfo(pdf).size() > 0);
     }
 }
 

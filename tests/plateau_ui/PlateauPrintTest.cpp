@@ -1,4 +1,5 @@
 #include "plateau/ui/PrintChart.h"
+#include "printing/ui/ProgramPrinter.h"
 
 #include "TestProgram.h"
 #include "plateau/ui/Napeti.h"
@@ -103,9 +104,9 @@ TEST(PrintChart, PrintCommandAsksForTheTracksAfresh) {
     PlateauState state;
     state.TrackChoice = {1, 1};
     Napeti window(*p, state);
-    QPrinter printer(QPrinter::HighResolution);
+    ProgramPrinter printer;
     const QString pdf = QDir(folder.path()).filePath(u"track2.pdf"_s);
-    PdfPrinter(printer, pdf);
+    PdfPrinter(printer.Printer(), pdf);
     window.SetPrinter(&printer);
     PerTrack<int> offered{9, 9};
     window.SetTrackChooser([&](PerTrack<int>& choice) {

@@ -1,5 +1,7 @@
 #include "printing/ui/Form3.h"
 
+#include "printing/ui/ProgramPrinter.h"
+
 #include "PdfText.h"
 #include "PrintFixture.h"
 #include "TestProgram.h"
@@ -74,8 +76,8 @@ protected:
             window->resize(1000, 300);
             window->show();
         }
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(Pdf());
+        printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+        printer.Printer().setOutputFileName(Pdf());
         Open();
     }
 
@@ -91,7 +93,7 @@ protected:
     TestProgram p;
     std::array<std::unique_ptr<TrackWindow>, 2> windows;
     QTemporaryDir out;
-    QPrinter printer{QPrinter::HighResolution};
+    ProgramPrinter printer;
     std::unique_ptr<Form3> dialog;
 };
 
@@ -199,14 +201,122 @@ TEST_F(PrintDialog, ThePrinterPictureOpensThePrinterSetUp) {
     EXPECT_TRUE(p.op.boxes.isEmpty());
 }
 
-TEST_F(PrintDialog, APrinterThatCannotPrintIsReportedAndTheDialogStays) {
-    printer.setOutputFileName(out.filePath(u"missing/print.pdf"_s));
+TEST_F(PrintDialog, APrinterThatCouldNotPrintIsReportedAndPrintsAfterwards) {
+    printer.Printer().setOutputFileName(out.filePath(u"missing/print.pdf"_s));
     Click(dialog->PrintButton(PrintedTracks::Track1));
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_EQ(p.op.boxes.size(), 1);
     EXPECT_EQ(p.op.boxes[0].icon, MessageIcon::Error);
     EXPECT_EQ(p.op.boxes[0].title, u"Chyba"_s);
     EXPECT_EQ(p.op.boxes[0].text, u"Výsledky se nepodařilo vytisknout."_s);
+
+    // The failure leaves no printer stuck: set up anew, the next print succeeds.
+    p.op.boxes.clear();
+    printer.Printer().setOutputFileName(Pdf());
+    EXPECT_EQ(printer.Printer().outputFileName(), Pdf());
+    Click(dialog->PrintButton(PrintedTracks::Track1));
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_EQ(p.op.boxes[0].text, u"Výsledky jsou vytištěny."_s);
+    EXPECT_EQ(pdf::PageCount(Pdf()), 1);
+}
+
+// A system without any printer: each print asks "Tisk do PDF…" in DATA.
+class NoPrinter : public PrintDialog {
+protected:
+    void SetUp() override {
+        FillPrintedTables(p->Tables);
+        p->Home.mkpath(u"DATA"_s);
+        p->ResultsFilePath = p->HomeFile(u"DATA/VZORKY.RAD"_s);
+        OpenOnNone();
+    }
+    void OpenOnNone() {
+        dialog = std::make_unique<Form3>(*p, none, kCaption);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+    QString Data(const QString& name) { return p->HomeFile(u"DATA/"_s + name); }
+    ProgramPrinter none{[] { return false; }};
+};
+
+TEST_F(NoPrinter, PrintingFailsOnceThenGoesIntoTheChosenPdf) {
+    EXPECT_TRUE(dialog->NoPrinterNote()->isVisible());
+    // Cancelled: nothing printed, nothing said.
+    p.op.ChooseNext(QString());
+    Click(dialog->PrintButton(PrintedTracks::Both));
+    ASSERT_EQ(p.op.fileChoices.size(), 1);
+    EXPECT_EQ(p.op.fileChoices[0].title, u"Tisk do PDF…"_s);
+    EXPECT_TRUE(p.op.fileChoices[0].save);
+    EXPECT_EQ(QDir(p.op.fileChoices[0].folder), QDir(Data(u""_s)));
+    EXPECT_EQ(p.op.fileChoices[0].presetName, u"VZORKY.pdf"_s);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(p.op.boxes.isEmpty());
+
+    // A file that cannot be written: reported, and nothing is left of it.
+    p.op.ChooseNext(Data(u"missing/x.pdf"_s));
+    Click(dialog->PrintButton(PrintedTracks::Both));
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_EQ(p.op.boxes[0].text, u"Výsledky se nepodařilo vytisknout."_s);
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Then a good one, without an extension: the PDF holds both pages.
+    p.op.boxes.clear();
+    p.op.ChooseNext(Data(u"VZORKY"_s));
+    Click(dialog->PrintButton(PrintedTracks::Both));
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_EQ(p.op.boxes[0].text, u"Výsledky jsou vytištěny."_s);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(pdf::PageCount(Data(u"VZORKY.pdf"_s)), 2);
+    EXPECT_TRUE(pdf::PageText(Data(u"VZORKY.pdf"_s), 2).contains(u"Trasa č.2"_s));
+    EXPECT_EQ(QDir(Data(u""_s)).entryList(QDir::Files), QStringList{u"VZORKY.pdf"_s});
+
+    // The next print asks again, and asks before replacing the file.
+    OpenOnNone();
+    p.op.boxes.clear();
+    p.op.ChooseNext(Data(u"VZORKY.pdf"_s));
+    p.op.AnswerNext(false);
+    Click(dialog->PrintButton(PrintedTracks::Track1));
+    EXPECT_EQ(p.op.fileChoices.size(), 4);
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_EQ(p.op.boxes[0].text, u"Soubor s tímto jménem již existuje. Chcete jej přepsat ?"_s);
+    EXPECT_EQ(pdf::PageCount(Data(u"VZORKY.pdf"_s)), 2);
+}
+
+TEST_F(NoPrinter, ThePreviewShowsThePagesAndProposesAPdfInData) {
+    dialog->PreviewBox()->setChecked(true);
+    int shownPages = 0;
+    QString proposed;
+    OnNextModal([&](QWidget* modal) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+        ASSERT_NE(preview, nullptr);
+        shownPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+        proposed = preview->printer()->outputFileName();
+        preview->reject();
+    });
+    Click(dialog->PrintButton(PrintedTracks::Both));
+    EXPECT_EQ(shownPages, 2);
+    EXPECT_EQ(proposed, Data(u"VZORKY.pdf"_s));
+    EXPECT_TRUE(p.op.boxes.isEmpty());
+    EXPECT_TRUE(p.op.fileChoices.isEmpty());
+    // Closed without printing: the proposal is forgotten.
+    EXPECT_TRUE(none.Printer().outputFileName().isEmpty());
+}
+
+TEST_F(NoPrinter, TheSetUpSaysWhyNoPrinterIsListed) {
+    QString said;
+    OnNextModal([&](QWidget* modal) {
+        ASSERT_NE(qobject_cast<QPrintDialog*>(modal), nullptr);
+        if (auto* why = modal->findChild<QLabel*>(u"NoPrinter"_s)) {
+            said = why->text();
+        }
+        if (const QString folder = qEnvironmentVariable("KAVEN_SCREENSHOT_DIR");
+            !folder.isEmpty()) {
+            QTest::qWait(50);
+            modal->grab().save(QDir(folder).filePath(u"printer-setup-none.png"_s));
+        }
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QTest::mouseClick(dialog->PrinterPicture(), Qt::LeftButton);
+    EXPECT_EQ(said, NoPrinterText());
 }
 
 TEST_F(PrintDialog, CloseLeavesWithoutPrinting) {

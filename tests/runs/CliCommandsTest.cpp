@@ -13,6 +13,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -276,9 +277,46 @@ TEST(CliChambers, AnEmptyRegisterIsReportedAndNothingIsCreated) {
     QTemporaryDir home;
     const CliRun run = Cli(home.path(), {u"chambers"_s});
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.err, u"Pozor...: Nejsou definovány žádné komory...\n"_s);
+    EXPECT_EQ(
+        run.err,
+        u"Pozor...: Nejsou definovány žádné komory... Komory přidáte v okně Nastavení, tlačítkem Komory.\n"_s);
     EXPECT_EQ(run.out, u"          \t0\t0\t                \t0\n"_s);
     EXPECT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(CliRowsBeyondTheTables, EvaluateInPlaceRefusesAndMeasureDoesNotStart) {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(u"DATA"_s);
+    QStringList lines = {u"NEW"_s, u" 25 "_s, u"h"_s};
+    for (int t = 1; t <= 2; ++t) {
+        for (int r = 1; r <= 25; ++r) {
+            lines.append(u"POZ\t%1-%2\t\t\t600/1\t"_s.arg(t).arg(r));
+        }
+        if (t == 1) {
+            lines.append(u"h"_s);
+        }
+    }
+    const QByteArray file = ResultsFileBuilder::Lines(lines);
+    const QString path = QDir(home.path()).filePath(u"DATA/dlouhy.rad"_s);
+    ASSERT_FALSE(WriteFileAtomically(path, file));
+
+    const CliRun inPlace = Cli(home.path(), {u"evaluate"_s, path});
+    EXPECT_EQ(inPlace.exitCode, 3);
+    EXPECT_TRUE(inPlace.err.contains(u"Maximální počet vzorků je 20 !"_s));
+    EXPECT_TRUE(inPlace.err.contains(u"Soubor "_s + path + u" nelze přepsat"_s)) << inPlace.err.toStdString();
+    EXPECT_EQ(ReadWholeFile(path).bytes, file);
+
+    const CliRun measure = Cli(home.path(), {u"measure"_s, path, u"--rows"_s, u"1,1"_s});
+    EXPECT_EQ(measure.exitCode, 3);
+    EXPECT_TRUE(measure.err.contains(u"nelze přepsat"_s));
+    EXPECT_EQ(ReadWholeFile(path).bytes, file);
+
+    const QString other = QDir(home.path()).filePath(u"DATA/kratky.rad"_s);
+    const CliRun elsewhere = Cli(home.path(), {u"evaluate"_s, path, u"-o"_s, other});
+    const ResultsFileContent saved = DecodeResultsFile(ReadWholeFile(other).bytes);
+    EXPECT_EQ(saved.declaredRows, 20) << elsewhere.err.toStdString();
+    EXPECT_EQ(saved.rows[2].value(19).value(1), u"2-20"_s);
+    EXPECT_EQ(ReadWholeFile(path).bytes, file);
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ TEST_F(ResultsFile, CellsThatWouldBreakTheLinesBecomeBlanks) {
     EXPECT_EQ(other->Tables[1].Cell(1, TimeRepeats), QString());
 }
 
-TEST_F(ResultsFile, MoreThan20RowsLoadTheFirst20) {
+// A file of 25 rows per track, as older files and other tools may hold.
+QByteArray TwentyFiveRows() {
     QStringList lines = {u"NEW"_s, u" 25 "_s, u"h"_s};
     for (int r = 1; r <= 25; ++r) {
         lines.append(u"VZO\t1-%1\t"_s.arg(r));
@@ -158,14 +159,100 @@ TEST_F(ResultsFile, MoreThan20RowsLoadTheFirst20) {
     for (int r = 1; r <= 25; ++r) {
         lines.append(u"POZ\t2-%1\t"_s.arg(r));
     }
-    Write(ResultsFileBuilder::Lines(lines));
+    return ResultsFileBuilder::Lines(lines);
+}
+
+TEST_F(ResultsFile, MoreThan20RowsLoadTheFirst20AndTheFileIsNeverSavedOver) {
+    const QByteArray file = TwentyFiveRows();
+    Write(file);
     ASSERT_TRUE(LoadResultsFile(*t, Path()));
     ASSERT_EQ(t.op.boxes.size(), 1);
-    EXPECT_EQ(t.op.boxes[0].text, u"Maximální počet vzorků je 20 !"_s);
+    EXPECT_TRUE(t.op.boxes[0].text.startsWith(u"Maximální počet vzorků je 20 !\r"_s));
+    EXPECT_TRUE(t.op.boxes[0].text.contains(Path()));
     EXPECT_EQ(t->settings.RowCount, 20);
     EXPECT_EQ(t->Tables[1].Cell(20, SampleNo), u"1-20"_s);
     EXPECT_EQ(t->Tables[2].Cell(1, SampleNo), u"2-1"_s);
     EXPECT_EQ(t->Tables[2].Cell(20, SampleNo), u"2-20"_s);
+
+    // evaluated and saved to the same file (by another spelling of its path
+    // too): refused, nothing written
+    EvaluateTables(*t);
+    for (const QString& samePath : {Path(), t.File(u"./vysledky.rad"_s)}) {
+        t.op.boxes.clear();
+        t.op.caption.clear();
+        EXPECT_FALSE(SaveResultsFile(*t, samePath));
+        ASSERT_EQ(t.op.boxes.size(), 1);
+        const auto& box = t.op.boxes[0];
+        EXPECT_EQ(box.icon, MessageIcon::Warning);
+        EXPECT_TRUE(box.text.contains(samePath));
+        EXPECT_TRUE(box.text.contains(u"řádky 21 až 25"_s)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(u"pod jiným jménem"_s));
+        EXPECT_EQ(Read(), file);
+        EXPECT_TRUE(t.op.caption.isEmpty());
+    }
+    // under another name it saves
+    EXPECT_TRUE(SaveResultsFile(*t, Path(u"jiny.rad"_s)));
+    EXPECT_EQ(Lines(Read(u"jiny.rad"_s)).size(), 44);
+    // loading a file that fits does not lift it: the runs may still save
+    // into the long one
+    ASSERT_TRUE(LoadResultsFile(*t, Path(u"jiny.rad"_s)));
+    EXPECT_TRUE(SaveResultsFile(*t, Path(u"jiny.rad"_s)));
+    EXPECT_FALSE(SaveResultsFile(*t, Path()));
+    EXPECT_EQ(Read(), file);
+    // the long file shortened by someone else and loaded again: it fits now
+    Write(Read(u"jiny.rad"_s));
+    ASSERT_TRUE(LoadResultsFile(*t, Path()));
+    EXPECT_TRUE(SaveResultsFile(*t, Path()));
+}
+
+TEST_F(ResultsFile, ReaderEdges) {
+    // a count of 0 or less: no header line is taken for a row
+    for (const char* count : {" 0 ", " -2 "}) {
+        TestProgram p;
+        Write(QByteArray("NEW\r\n") + count + "\r\nKód\tx\t\r\nKód\ty\t\r\n");
+        ASSERT_TRUE(LoadResultsFile(*p, Path())) << count;
+        EXPECT_EQ(p->Tables[1].RowCount(), 1);
+        EXPECT_TRUE(p->Tables[1].Cell(1, Code).isEmpty()) << count;
+        EXPECT_TRUE(p->Tables[2].Cell(1, Code).isEmpty()) << count;
+    }
+    // text beyond column 25 of the current layout: reported, and the file is
+    // then kept from being saved over
+    {
+        TestProgram p;
+        QString row = u"VZO"_s;
+        for (int column = 2; column <= 25; ++column) {
+            row += u'\t' + QString::number(column);
+        }
+        const QByteArray file = ToCp1250(u"NEW\r\n 1 \r\nh\r\n"_s + row + u"\textra\t\r\nh\r\n"_s +
+                                         row + u"\t\r\n"_s);
+        Write(file);
+        ASSERT_TRUE(LoadResultsFile(*p, Path()));
+        EXPECT_EQ(p->Tables[1].Cell(1, N3), u"25"_s);
+        ASSERT_EQ(p.op.boxes.size(), 1);
+        EXPECT_TRUE(p.op.boxes[0].text.contains(u"za posledním sloupcem N3 (řádků s nimi: 1)"_s))
+            << p.op.boxes[0].text.toStdString();
+        EXPECT_FALSE(SaveResultsFile(*p, Path()));
+        EXPECT_EQ(Read(), file);
+        // the older layout holds one field fewer; beyond column 25 is ignored there
+        Write(ToCp1250(u"OLD\r\n 1 \r\nh\r\n"_s + row + u"\textra\t\r\nh\r\n"_s));
+        p.op.boxes.clear();
+        ASSERT_TRUE(LoadResultsFile(*p, Path()));
+        EXPECT_EQ(p->Tables[1].Cell(1, N3), u"24"_s);
+        EXPECT_TRUE(SaveResultsFile(*p, Path()));
+    }
+    // lone CR line ends: read as lines, and the operator is told
+    {
+        TestProgram p;
+        Write("NEW\r 2 \rh\rVZO\tA\t\rPOZ\tB\t\rh\rSPE\tC\t\r\t\t\r");
+        ASSERT_TRUE(LoadResultsFile(*p, Path()));
+        EXPECT_EQ(p->Tables[1].RowCount(), 2);
+        EXPECT_EQ(p->Tables[1].Cell(2, SampleNo), u"B"_s);
+        EXPECT_EQ(p->Tables[2].Cell(1, Code), u"SPE"_s);
+        ASSERT_EQ(p.op.boxes.size(), 1);
+        EXPECT_EQ(p.op.boxes[0].icon, MessageIcon::Information);
+        EXPECT_TRUE(p.op.boxes[0].text.contains(u"jen znakem CR"_s));
+        EXPECT_TRUE(p.op.boxes[0].text.contains(Path()));
+    }
 }
 
 TEST_F(ResultsFile, DamagedFilesLoadWhatTheyHoldAndSaySo) {

@@ -12,6 +12,11 @@ namespace {
 
 const QString kMissing = u"CHYBA  Nezadané údaje pro měření !"_s;
 
+// The last line of every entry box: the row it is about.
+QString Place(int track, int row) {
+    return u"\r\rTrasa č. %1, řádek č. %2"_s.arg(track).arg(row);
+}
+
 struct Validation : ::testing::Test {
     TestProgram t;
     RunTable& Table(int track) { return t->Tables[track]; }
@@ -33,7 +38,8 @@ TEST_F(Validation, ASampleRowListsEveryMissingInput) {
         box.text,
         u"\rZadejte hodnotu objem !\rZadejte hodnotu pozadí !\rZadejte hodnotu detekční účinnost !"
         u"\rZadejte čas odběru !\rZadejte začátek cirkulace !\rZadejte dobu cirkulace !"
-        u"\rKonstanta C neni zadána, opakujte zadání času měření !\rCHYBA  Nezadané údaje pro měření !"_s);
+        u"\rKonstanta C neni zadána, opakujte zadání času měření !\rCHYBA  Nezadané údaje pro měření !"_s +
+            Place(2, 3));
 }
 
 TEST_F(Validation, ACalibrationRowHasItsOwnList) {
@@ -43,7 +49,8 @@ TEST_F(Validation, ACalibrationRowHasItsOwnList) {
         u"\rZadejte kód měření !\rZadejte komoru !\rZadejte hodnotu čas měření !"
         u"\rZadejte hodnotu pozadí !\rZadejte začátek cirkulace !\rZadejte dobu cirkulace !"
         u"\rZadejte hodnotu AKTIVITA !\rZadejte hodnotu konstantu A !"
-        u"\rKonstanta C neni zadána, opakujte zadání času měření !\rCHYBA  Nezadané údaje pro měření !"_s);
+        u"\rKonstanta C neni zadána, opakujte zadání času měření !\rCHYBA  Nezadané údaje pro měření !"_s +
+            Place(1, 1));
     t.op.boxes.clear();
     for (const int column : {Code, Chamber, TimeRepeats, BackgroundCounts, CirculationStart,
                              CirculationMinutes, Activity, ParamA, ParamC}) {
@@ -94,7 +101,7 @@ TEST_F(Validation, SpectrumRows) {
         t.op.boxes.clear();
         Table(1).SetCell(1, TimeRepeats, bad);
         EXPECT_EQ(CheckRowEntry(*t, u"SPE", 1, 1).verdict, EntryVerdict::EndRun);
-        EXPECT_EQ(OnlyBox().text, kMissing);
+        EXPECT_EQ(OnlyBox().text, kMissing + Place(1, 1));
         EXPECT_EQ(OnlyBox().title, u"Chyba zadání parametrů měření na trase č.1"_s);
     }
     EXPECT_EQ(Table(1).Cell(1, TimeRepeats), u"40000/1"_s);
@@ -103,13 +110,13 @@ TEST_F(Validation, SpectrumRows) {
 TEST_F(Validation, BackgroundRowsNeedAChamberAndATime) {
     Table(2).SetCell(1, TimeRepeats, u"600/1"_s);
     EXPECT_EQ(CheckRowEntry(*t, u"POZ", 2, 1).verdict, EntryVerdict::EndRun);
-    EXPECT_EQ(OnlyBox().text, u"Nezadána komora !"_s);
+    EXPECT_EQ(OnlyBox().text, u"Nezadána komora !"_s + Place(2, 1));
     EXPECT_EQ(OnlyBox().title, u"Chyba"_s);
 
     t.op.boxes.clear();
     Table(1).SetCell(1, TimeRepeats, u"600/1"_s);
     EXPECT_EQ(CheckRowEntry(*t, u"POZ", 1, 1).verdict, EntryVerdict::EndRun);
-    EXPECT_EQ(OnlyBox().text, kMissing);
+    EXPECT_EQ(OnlyBox().text, kMissing + Place(1, 1));
 
     for (int track = 1; track <= 2; ++track) {
         t.op.boxes.clear();
@@ -117,7 +124,7 @@ TEST_F(Validation, BackgroundRowsNeedAChamberAndATime) {
         EXPECT_EQ(CheckRowEntry(*t, u"POZ", track, 1).verdict, EntryVerdict::GoOn);
         Table(track).SetCell(1, TimeRepeats, u"600"_s);
         EXPECT_EQ(CheckRowEntry(*t, u"POZ", track, 1).verdict, EntryVerdict::EndRun);
-        EXPECT_EQ(OnlyBox().text, kMissing);
+        EXPECT_EQ(OnlyBox().text, kMissing + Place(track, 1));
         EXPECT_EQ(Table(track).Cell(1, TimeRepeats), u"600"_s);
     }
 }
@@ -135,16 +142,30 @@ TEST_F(Validation, SampleRowsAreCheckedWithTheOtherTracksRowOfTheSameKind) {
     ASSERT_EQ(t.op.boxes.size(), 2);
     EXPECT_TRUE(t.op.boxes[1].title.endsWith(u"č.2"_s));
 
+    // Only the other track's row lacks inputs: the operator is taken there.
+    for (const int column : {Chamber, TimeRepeats, Volume, BackgroundCounts, Efficiency,
+                             SamplingTime, CirculationStart, CirculationMinutes, ParamC}) {
+        Table(1).SetCell(2, column, u"x"_s);
+    }
+    t.op.boxes.clear();
+    const EntryCheck other = CheckRowEntry(*t, u"VZO", 1, 2);
+    EXPECT_EQ(other.verdict, EntryVerdict::EndRun);
+    EXPECT_EQ(std::pair(other.track, other.row), std::pair(2, 4));
+    EXPECT_EQ(Table(2).CurrentRow(), 4);
+    EXPECT_EQ(Table(2).CurrentColumn(), 1);
+    ASSERT_EQ(t.op.boxes.size(), 1);
+    EXPECT_TRUE(t.op.boxes[0].text.endsWith(Place(2, 4)));
+
     t.op.boxes.clear();
     Table(2).SetCell(4, Code, u"UCI"_s);
     CheckRowEntry(*t, u"VZO", 1, 2);
-    EXPECT_EQ(t.op.boxes.size(), 1);
+    EXPECT_EQ(t.op.boxes.size(), 0);
 }
 
 TEST_F(Validation, WorkingPointChecksNeedATime) {
     Table(1).SetCell(1, TimeRepeats, u"0,4"_s);
     EXPECT_EQ(CheckRowEntry(*t, u"PRB", 1, 1).verdict, EntryVerdict::EndRunAndSave);
-    EXPECT_EQ(OnlyBox().text, u"Čas pro měření kontroly pracovního bodu nezadán!"_s);
+    EXPECT_EQ(OnlyBox().text, u"Čas pro měření kontroly pracovního bodu nezadán!"_s + Place(1, 1));
     EXPECT_EQ(OnlyBox().icon, MessageIcon::Error);
     Table(1).SetCell(1, TimeRepeats, u"600"_s);
     EXPECT_EQ(CheckRowEntry(*t, u"PRB", 1, 1).verdict, EntryVerdict::GoOn);

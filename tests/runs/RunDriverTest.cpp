@@ -1,16 +1,24 @@
 #include "runs/RunDriver.h"
 
+#include "../evaluation/QStringPrinter.h"
 #include "LinkBench.h"
+#include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "app/RunTable.h"
 #include "base/FileIo.h"
+#include "base/NumberFormat.h"
+#include "evaluation/ZeroQuantileNotice.h"
 #include "link/InstrumentLink.h"
 #include "runs/ResultsFile.h"
 
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +34,18 @@ QString SavedCell(const QString& path, int column) {
     return content.rows[1][0].value(column - 1);
 }
 
+QString SavedCellOf(const QString& path, int track, int row, int column) {
+    const ResultsFileContent content = DecodeResultsFile(ReadWholeFile(path).bytes);
+    return content.rows[track].value(row - 1).value(column - 1);
+}
+
 // The windows around a run, recorded.
 struct Windows {
     std::optional<std::pair<int, int>> answer;  // what the row chooser returns
     QList<std::pair<int, int>> proposed;
     QList<bool> locks;
     QList<int> spectra;
+    QList<int> focused;
     RunWindows Hooks() {
         RunWindows w;
         w.chooseRows = [this](int a, int b, int) {
@@ -40,6 +54,7 @@ struct Windows {
         };
         w.lockInterface = [this](bool on) { locks.append(on); };
         w.finishSpectrumRow = [this](int t) { spectra.append(t); };
+        w.focusTable = [this](int t) { focused.append(t); };
         return w;
     }
 };
@@ -105,6 +120,64 @@ TEST_F(RunDriver, FirstStartNamesTheResultsFileAndMeasuresTheChosenRows) {
     EXPECT_EQ(p.op.caption, u"KAVEN  ["_s + p->ResultsFilePath + u']');  // as the save leaves it
 }
 
+TEST_F(RunDriver, ValuesTheInstrumentCannotTakeStopTheStartBeforeItBegins) {
+    SampleRow(*p, 1, 1, u"600/3"_s);
+    w.answer = std::pair{1, 0};
+    for (const float hv : {std::numeric_limits<float>::quiet_NaN(), -1.0f, 70000.0f}) {
+        p.op.boxes.clear();
+        p->settings.Hv[2] = hv;
+        START_MERENI(*p, w.Hooks());
+        ASSERT_EQ(p.op.boxes.size(), 1);
+        EXPECT_EQ(p.op.boxes[0].title, u"Chyba"_s);
+        EXPECT_TRUE(p.op.boxes[0].text.startsWith(u"Vysoké napětí trasy č.2 má hodnotu "_s));
+        EXPECT_TRUE(p.op.prompts.isEmpty());
+        EXPECT_TRUE(w.locks.isEmpty());
+        EXPECT_TRUE(p->ResultsFilePath.isEmpty());
+    }
+    p->settings.Hv[2] = 650;
+    p->settings.MeasureRoiHigh[1] = 300;  // beyond the 256 channels
+    START_MERENI(*p, w.Hooks());
+    EXPECT_TRUE(p.op.boxes.back().text.startsWith(
+        u"Čítací okno pro měření trasy č.1 (kanály 1 až 300) neleží ve spektru"_s));
+    EXPECT_TRUE(w.locks.isEmpty());
+}
+
+TEST_F(RunDriver, TheJournalNotesEachStartAndHowItEnded) {
+    SampleRow(*p, 1, 1, u"60/1"_s);
+    p->settings.Hv[1] = 650;
+    p.op.TypeNext(u"serie"_s);
+    w.answer = std::pair{1, 0};
+    START_MERENI(*p, w.Hooks());
+    const QString file = QDir::toNativeSeparators(p->ResultsFilePath);
+    ASSERT_TRUE(p.journal.lines.contains(u"START: soubor "_s + file +
+                                         u"; trasa 1: řádek 1, VN 650 V; trasa 2: neměří, VN 0 V"_s))
+        << p.journal.lines.join(u'\n').toStdString();
+    EXPECT_EQ(p.journal.lines.back(), u"START ukončen: dokončen"_s);
+    EXPECT_TRUE(p.journal.lines.contains(u"Uložen soubor "_s + file));
+}
+
+// Both tracks' samples evaluated in one START: a quantile of 0 is pointed out
+// once for the START, and again for the next one.
+TEST_F(RunDriver, AZeroQuantileIsPointedOutOncePerStart) {
+    p->settings.KBeta = 0;
+    for (int row = 1; row <= 2; ++row) {
+        SampleRow(*p, 1, row, u"60/1"_s);
+        SampleRow(*p, 2, row, u"60/1"_s);
+    }
+    p.op.TypeNext(u"nula.rad"_s);
+    w.answer = std::pair{1, 1};
+    const auto notices = [&] {
+        return std::count_if(p.op.boxes.begin(), p.op.boxes.end(),
+                             [](const auto& box) { return box.text == ZeroQuantileText(); });
+    };
+    START_MERENI(*p, w.Hooks());
+    EXPECT_EQ(notices(), 1);
+    EXPECT_FALSE(Table(2).Cell(1, Activity).isEmpty());  // both tracks still evaluated
+    w.answer = std::pair{2, 2};
+    START_MERENI(*p, w.Hooks());
+    EXPECT_EQ(notices(), 2);
+}
+
 TEST_F(RunDriver, AnExistingFileIsOverwrittenOnlyOnYesAndCancelEndsTheStart) {
     ASSERT_FALSE(WriteFileAtomically(p.File(u"DATA/serie.rad"_s), "old"));
     p.op.TypeNext(u"serie.rad"_s);  // exists: no, so asked again
@@ -164,6 +237,67 @@ TEST_F(RunDriver, TrackTwoAloneWithASpectrumRow) {
     EXPECT_EQ(p.op.notices, 1);
 }
 
+TEST_F(RunDriver, AResultsFileWithRowsBeyondTheTablesIsNotMeasuredInto) {
+    QStringList lines = {u"NEW"_s, u" 25 "_s, u"h"_s};
+    for (int t = 1; t <= 2; ++t) {
+        for (int r = 1; r <= 25; ++r) {
+            lines.append(u"SPE\t%1-%2\t\t\t10/1\t"_s.arg(t).arg(r));
+        }
+        if (t == 1) {
+            lines.append(u"h"_s);
+        }
+    }
+    const QByteArray file = ResultsFileBuilder::Lines(lines);
+    const QString path = p.File(u"DATA/dlouhy.RAD"_s);
+    ASSERT_FALSE(WriteFileAtomically(path, file));
+    ASSERT_TRUE(LoadResultsFile(*p, path));
+    p->ResultsFilePath = path;
+    p.op.boxes.clear();
+    w.answer = std::pair{1, 1};
+    START_MERENI(*p, w.Hooks());
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_TRUE(p.op.boxes[0].text.contains(u"nelze přepsat"_s));
+    EXPECT_TRUE(w.proposed.isEmpty());  // no run
+    EXPECT_EQ(ReadWholeFile(path).bytes, file);
+
+    // the same name typed at a first start is refused as well
+    p->ResultsFilePath.clear();
+    p.op.boxes.clear();
+    p.op.TypeNext(u"dlouhy.RAD"_s);
+    p.op.AnswerNext(true);  // overwrite it
+    START_MERENI(*p, w.Hooks());
+    EXPECT_TRUE(w.proposed.isEmpty());
+    EXPECT_TRUE(p.op.boxes.last().text.contains(u"nelze přepsat"_s));
+    EXPECT_EQ(ReadWholeFile(path).bytes, file);
+}
+
+TEST_F(RunDriver, AFailedEntryCheckLeavesTheOperatorOnTheRowAtFault) {
+    // track 1: a complete sample on row 2; track 2: a sample lacking inputs on row 4
+    SampleRow(*p, 1, 2, u"600/1"_s);
+    p->Tables[2].SetCell(4, Code, u"VZO"_s);
+    p->ResultsFilePath = p.File(u"DATA/f.RAD"_s);
+    p->Tables[1].SetCurrentCell(5, 7);
+    w.answer = std::pair{2, 4};
+    START_MERENI(*p, w.Hooks());
+    EXPECT_EQ(w.focused, QList<int>{2});
+    EXPECT_EQ(std::pair(Table(2).CurrentRow(), Table(2).CurrentColumn()), std::pair(4, 1));
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_TRUE(p.op.boxes[0].title.endsWith(u"č.2"_s));
+    EXPECT_TRUE(p.op.boxes[0].text.endsWith(u"\r\rTrasa č. 2, řádek č. 4"_s));
+    EXPECT_TRUE(Table(1).Cell(2, SampleCounts).isEmpty());  // nothing measured
+    EXPECT_FALSE(QFileInfo::exists(p->ResultsFilePath));    // nor saved
+
+    // a row that fails its check in track 2's own phase, after track 1 was measured
+    p->Tables[2].SetCell(4, Code, u"POZ"_s);  // no chamber
+    p->RunPosition = {1, 3};
+    w.focused.clear();
+    START_MERENI(*p, w.Hooks());
+    EXPECT_EQ(w.focused, QList<int>{2});
+    EXPECT_EQ(std::pair(Table(2).CurrentRow(), Table(2).CurrentColumn()), std::pair(4, 1));
+    EXPECT_TRUE(Table(1).Cell(2, SampleCounts).endsWith(u"/600"_s));
+    EXPECT_EQ(SavedCellOf(p->ResultsFilePath, 1, 2, SampleCounts), Table(1).Cell(2, SampleCounts));
+}
+
 TEST(RunDriverOnTheInstrument, StopInTheSecondRepeatKeepsTheFirstAndSavesAfterEachRepeat) {
     LinkBench b;
     QLocale::setDefault(QLocale::c());
@@ -194,6 +328,89 @@ TEST(RunDriverOnTheInstrument, StopInTheSecondRepeatKeepsTheFirstAndSavesAfterEa
     EXPECT_EQ(b.model.Hv(1), 0);  // the voltages went first, from the settings
     QLocale::setDefault(QLocale::system());
 }
+
+
+// STOP pressed in a given repeat, either while the instrument counts or while
+// a transfer awaits its data, with the rows of one or both tracks measured.
+struct StopCase {
+    const char* name;
+    int row1;          // 0: track 1 not measured
+    int row2;          // 0: track 2 not measured
+    bool inTransfer;   // else while the instrument counts
+    int at;            // the start (or transfer) in which STOP comes
+    int completed;     // repeats that delivered their counts
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StopDuringARun : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StopDuringARun, EachTrackIsEvaluatedWithExactlyTheCompletedRepeats) {
+    const StopCase c = GetParam();
+    LinkBench b({}, 9600);  // transfers take a second on the line: STOP can reach them
+    QLocale::setDefault(QLocale::c());
+    QDir(b.folder.path()).mkpath(u"DATA"_s);
+    const QString earlier = u"7.0000E+00"_s;  // a result of an earlier evaluation
+    for (int t = 1; t <= 2; ++t) {
+        SampleRow(b.program, t, 1, u"60/3"_s);
+        b.program.Tables[t].SetCell(1, Activity, earlier);
+    }
+    b.program.ResultsFilePath = QDir(b.folder.path()).filePath(u"DATA/s.RAD"_s);
+    bool pressed = false;
+    b.clock.onPump = [&] {
+        const bool due = c.inTransfer ? b.model.Transfers() == c.at
+                                      : b.model.Starts() == c.at &&
+                                            b.program.InstrumentState == kMeasuring;
+        if (due && !pressed) {
+            pressed = true;
+            SendStop(b.program);
+        }
+    };
+    Windows w;
+    w.answer = std::pair{c.row1, c.row2};
+    START_MERENI(b.program, w.Hooks());
+    b.clock.onPump = nullptr;
+    QLocale::setDefault(QLocale::system());
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(b.model.Starts(), c.inTransfer && c.row1 == 0 ? (c.at + 1) / 2 : c.at);
+    for (int t = 1; t <= 2; ++t) {
+        if ((t == 1 ? c.row1 : c.row2) == 0) {
+            continue;
+        }
+        SCOPED_TRACE(t);
+        const RunTable& table = b.program.Tables[t];
+        double sum = 0;
+        for (int k = 1; k <= 3; ++k) {
+            const QString n = table.Cell(1, N1 + k - 1);
+            EXPECT_EQ(n.isEmpty(), k > c.completed) << k << ": " << n.toStdString();
+            sum += n.toDouble();
+        }
+        if (c.completed == 0) {
+            EXPECT_TRUE(table.Cell(1, SampleCounts).isEmpty());
+            EXPECT_EQ(table.Cell(1, Activity), earlier);  // no result from empty counts
+            continue;
+        }
+        const QString counts = table.Cell(1, SampleCounts);
+        EXPECT_EQ(counts, FormatNumber(sum, u"######0") + u'/' + FormatNumber(c.completed * 60, u"#####0"));
+        EXPECT_NE(table.Cell(1, Activity), earlier);  // evaluated
+        const auto saved = DecodeResultsFile(ReadWholeFile(b.program.ResultsFilePath).bytes);
+        EXPECT_EQ(saved.rows[t].value(0).value(SampleCounts - 1), counts);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, StopDuringARun,
+    testing::Values(StopCase{"BothTracksRepeat2", 1, 1, false, 2, 1},
+                    StopCase{"BothTracksRepeat1", 1, 1, false, 1, 0},
+                    StopCase{"BothTracksTransfer3", 1, 1, true, 3, 2},
+                    StopCase{"TrackOneAloneRepeat2", 1, 0, false, 2, 1},
+                    StopCase{"TrackTwoAloneRepeat2", 0, 1, false, 2, 1},
+                    StopCase{"TrackTwoAloneRepeat1", 0, 1, false, 1, 0},
+                    // each repeat of track 2 alone transfers twice: 3 is the
+                    // first transfer of repeat 2, 4 its second
+                    StopCase{"TrackTwoAloneFirstTransferOfRepeat2", 0, 1, true, 3, 1},
+                    StopCase{"TrackTwoAloneSecondTransferOfRepeat2", 0, 1, true, 4, 1}),
+    [](const testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace kaven

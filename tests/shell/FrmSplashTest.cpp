@@ -12,13 +12,26 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace kaven {
 namespace {
 
+// The window behind a guarded pointer that the test has just opened; a
+// window already gone fails the test instead of being dereferenced.
+template <typename T>
+T& Alive(const QPointer<T>& window) {
+    T* shown = window.data();
+    if (shown == nullptr) {
+        throw std::runtime_error("the window is gone");
+    }
+    return *shown;
+}
+
 bool Open(const QPointer<frmSplash>& splash) {
-    return splash && splash->isVisible();
+    return splash && Alive(splash).isVisible();
 }
 
 QString LabelText(QWidget* splash, const char* name) {
@@ -29,20 +42,20 @@ QString LabelText(QWidget* splash, const char* name) {
 TEST(FrmSplash, OpensAboveEverythingWithTitleAndVersion) {
     QPointer<frmSplash> splash = ShowSplash();
     ASSERT_TRUE(Open(splash));
-    EXPECT_EQ(splash->objectName(), u"frmSplash"_s);
-    EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(splash->windowType(), Qt::SplashScreen);  // kept out of the task bar
-    EXPECT_EQ(LabelText(splash, "lblProductName"), u"KAVEN"_s);
-    EXPECT_EQ(LabelText(splash, "lblVersion"), VersionLine(BuildVersion()));
-    EXPECT_EQ(LabelText(splash, "lblCompany"), MakerLine());
-    const double dpi = splash->screen()->logicalDotsPerInch();
-    EXPECT_EQ(splash->size(), QSize(TwipsToPixels(3810, dpi), TwipsToPixels(4545, dpi)));
+    EXPECT_EQ(Alive(splash).objectName(), u"frmSplash"_s);
+    EXPECT_TRUE(Alive(splash).windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Alive(splash).windowType(), Qt::SplashScreen);  // kept out of the task bar
+    EXPECT_EQ(LabelText(&Alive(splash), "lblProductName"), u"KAVEN"_s);
+    EXPECT_EQ(LabelText(&Alive(splash), "lblVersion"), VersionLine(BuildVersion()));
+    EXPECT_EQ(LabelText(&Alive(splash), "lblCompany"), MakerLine());
+    const double dpi = Alive(splash).screen()->logicalDotsPerInch();
+    EXPECT_EQ(Alive(splash).size(), QSize(TwipsToPixels(3810, dpi), TwipsToPixels(4545, dpi)));
     // Every label lies inside the window.
-    for (QLabel* label : splash->findChildren<QLabel*>()) {
-        EXPECT_TRUE(splash->rect().contains(label->geometry()))
+    for (QLabel* label : Alive(splash).findChildren<QLabel*>()) {
+        EXPECT_TRUE(Alive(splash).rect().contains(label->geometry()))
             << label->objectName().toStdString();
     }
-    splash->close();
+    Alive(splash).close();
 }
 
 TEST(FrmSplash, CentredOverItsOwnerOrTheScreen) {
@@ -50,19 +63,20 @@ TEST(FrmSplash, CentredOverItsOwnerOrTheScreen) {
     owner.setGeometry(100, 150, 700, 500);
     owner.show();
     QPointer<frmSplash> over = ShowSplash(&owner);
-    EXPECT_EQ(over->geometry().center(), owner.frameGeometry().center());
-    over->close();
+    EXPECT_EQ(Alive(over).geometry().center(), owner.frameGeometry().center());
+    Alive(over).close();
     QPointer<frmSplash> alone = ShowSplash();
-    EXPECT_EQ(alone->geometry().center(), alone->screen()->availableGeometry().center());
-    alone->close();
+    EXPECT_EQ(Alive(alone).geometry().center(),
+              Alive(alone).screen()->availableGeometry().center());
+    Alive(alone).close();
 }
 
 TEST(FrmSplash, AClickClosesItAtOnceAlsoOnALabel) {
     QPointer<frmSplash> splash = ShowSplash();
-    QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(10, 280));
+    QTest::mouseClick(&Alive(splash), Qt::LeftButton, {}, QPoint(10, 280));
     EXPECT_FALSE(Open(splash));
     splash = ShowSplash();
-    QWidget* title = splash->findChild<QLabel*>(u"lblProductName"_s);
+    QWidget* title = Alive(splash).findChild<QLabel*>(u"lblProductName"_s);
     QTest::mouseClick(title, Qt::LeftButton);
     EXPECT_FALSE(Open(splash));
 }

@@ -1,5 +1,6 @@
 #include "shell/MainCommands.h"
 
+#include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "app/RunTable.h"
 #include "app/SettingsFile.h"
@@ -128,6 +129,48 @@ TEST_F(MainCommands, SavingOverAFileAsksAndTheToolbarNamesTheResultsFile) {
     p.op.ChooseNext(QString());  // cancelled: nothing
     LoadResults(*p, true);
     EXPECT_TRUE(p->ResultsFilePath.isEmpty());
+}
+
+TEST_F(MainCommands, AFileWithMoreRowsThanTheTablesIsNotSavedOver) {
+    QStringList lines = {u"NEW"_s, u" 25 "_s, u"h"_s};
+    for (int t = 1; t <= 2; ++t) {
+        for (int r = 1; r <= 25; ++r) {
+            lines.append(u"VZO\t%1-%2\t"_s.arg(t).arg(r));
+        }
+        if (t == 1) {
+            lines.append(u"h"_s);
+        }
+    }
+    const QByteArray file = ResultsFileBuilder::Lines(lines);
+    const QString path = p.File(u"DATA/dlouhy.rad"_s);
+    ASSERT_FALSE(WriteFileAtomically(path, file));
+    p.op.ChooseNext(path);
+    LoadResults(*p, true);
+    ASSERT_EQ(p->ResultsFilePath, path);
+
+    p.op.boxes.clear();
+    p.op.ChooseNext(path);
+    SaveResults(*p, false);  // F2 onto the same file
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_FALSE(p.op.boxes[0].question);  // refused before any overwrite question
+    EXPECT_TRUE(p.op.boxes[0].text.contains(path));
+    EXPECT_EQ(ReadWholeFile(path).bytes, file);
+
+    // a short file opened from the menu leaves the long one the runs' file,
+    // and still not to be saved over
+    const QString shortFile = p.File(u"DATA/jiny.rad"_s);
+    ASSERT_TRUE(SaveResultsFile(*p, shortFile));
+    p.op.ChooseNext(shortFile);
+    LoadResults(*p, false);
+    ASSERT_EQ(p->ResultsFilePath, path);
+    EXPECT_FALSE(SaveResultsFile(*p, p->ResultsFilePath));
+    EXPECT_EQ(ReadWholeFile(path).bytes, file);
+
+    const QString other = p.File(u"DATA/kratky.rad"_s);
+    p.op.ChooseNext(other);
+    SaveResults(*p, true);
+    EXPECT_EQ(p->ResultsFilePath, other);
+    EXPECT_EQ(DecodeResultsFile(ReadWholeFile(other).bytes).declaredRows, 20);
 }
 
 }  // namespace

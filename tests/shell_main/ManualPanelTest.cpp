@@ -37,6 +37,20 @@ TEST(ManualPanel, VoltagePromptsTakeTheLeadingNumberAndCancelSendsNothing) {
     EXPECT_EQ(b.model.Hv(2), 720);
 }
 
+TEST(ManualPanel, AVoltageTheFrameCannotCarryIsRefusedAndNothingIsSent) {
+    for (const QString& typed : {u"70000"_s, u"-3"_s, u"1e999"_s}) {
+        LinkBench b;
+        b.program.settings.Hv[1] = 650;
+        b.op.TypeNext(typed);
+        ManualHighVoltage(b.program);
+        EXPECT_TRUE(b.port.Written().isEmpty()) << typed.toStdString();
+        EXPECT_EQ(b.program.settings.Hv[1], 650.0f);
+        ASSERT_EQ(b.op.boxes.size(), 1);
+        EXPECT_TRUE(b.op.boxes[0].text.startsWith(u"Vysoké napětí trasy č.1 má hodnotu "_s));
+        EXPECT_EQ(b.op.prompts.size(), 1);  // track 2 is not asked
+    }
+}
+
 TEST(ManualPanel, CountingTimeOutsideItsRangeBecomes16382) {
     for (const auto& [answer, expected] :
          {std::pair{u"20000"_s, 16382}, {u"-5"_s, 16382}, {u"abc"_s, 16382}, {u"600"_s, 600}}) {

@@ -2,6 +2,7 @@
 
 #include "TestProgram.h"
 #include "app/ui/MDIkaven.h"
+#include "printing/ui/ProgramPrinter.h"
 #include "runs/ui/TrackWindow.h"
 #include "service/ServicePassword.h"
 #include "spectra/ui/SpectrumWindows.h"
@@ -34,7 +35,7 @@ protected:
     int plateauOpened = 0;
     QList<bool> traceSwitches;
     bool traceWritable = true;
-    QPrinter printer;
+    ProgramPrinter printer;
     MainWindowMenus menus{*p, window, {one, two}, spectra, printer,
                           MenuWindows{[this] { ++plateauOpened; }, {}, {}, {}, {}, {}, [this](bool on) {
                                           traceSwitches.append(on);

@@ -5,11 +5,17 @@
 #include "spectra/paint/SpectrumPainter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +78,45 @@ TEST_F(SpectrumCli, PrintsTheCountingTimeAndWindowSumsAndDrawsThePicture) {
     }
     EXPECT_GT(tallBars, 0);
     EXPECT_LT(tallBars, 8);
+}
+
+TEST_F(SpectrumCli, WindowSumsOfTheLargestCountsDoNotOverflow) {
+    for (std::size_t i = 1; i <= 2 * kChannels; ++i) {
+        set.RawSpectra[i] = std::numeric_limits<std::int32_t>::max();
+    }
+    ASSERT_FALSE(WriteFileAtomically(File(u"full.sp1"_s), SpectrumFileBytes(set)));
+    const CliRun run = Cli({u"--home"_s, home.path(), u"spectrum"_s, File(u"full.sp1"_s)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(u"WindowSum[1]=547608329985"_s)) << run.out.join(u' ').toStdString();
+    EXPECT_TRUE(run.out.contains(u"WindowSum[2]=547608329985"_s));
+}
+
+// A pipe where a spectrum or its picture should be would be waited on for
+// ever; a read-only picture is kept as it is.
+TEST_F(SpectrumCli, PipesAndReadOnlyFilesAreRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(File(u"pipe.sp1"_s)).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(File(u"pipe.png"_s)).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const CliRun reading = Cli({u"--home"_s, home.path(), u"spectrum"_s, File(u"pipe.sp1"_s)});
+    EXPECT_EQ(reading.exitCode, 3);
+    EXPECT_TRUE(reading.err.contains(u"není obyčejný soubor"_s)) << reading.err.toStdString();
+    const CliRun drawing = Cli({u"--home"_s, home.path(), u"spectrum"_s, File(u"a.sp1"_s),
+                                u"--png"_s, File(u"pipe.png"_s), u"--track"_s, u"1"_s});
+    EXPECT_EQ(drawing.exitCode, 3);
+    EXPECT_TRUE(drawing.err.contains(u"není obyčejný soubor"_s)) << drawing.err.toStdString();
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_FALSE(QFileInfo(File(u"pipe.png"_s)).isFile());
+
+    ASSERT_FALSE(WriteFileAtomically(File(u"kept.png"_s), "old picture"));
+    ASSERT_TRUE(QFile::setPermissions(File(u"kept.png"_s), QFileDevice::ReadOwner));
+    const CliRun readOnly = Cli({u"--home"_s, home.path(), u"spectrum"_s, File(u"a.sp1"_s),
+                                 u"--png"_s, File(u"kept.png"_s), u"--track"_s, u"1"_s});
+    EXPECT_EQ(readOnly.exitCode, 3);
+    EXPECT_EQ(ReadWholeFile(File(u"kept.png"_s)).bytes, "old picture");
+    // Nothing half-written is left beside it.
+    EXPECT_EQ(QDir(home.path()).entryList({u"*.png*"_s}, QDir::AllEntries | QDir::System),
+              (QStringList{u"kept.png"_s, u"pipe.png"_s}));
 }
 
 TEST_F(SpectrumCli, AShortFileIsReportedAndBadUsageRefused) {

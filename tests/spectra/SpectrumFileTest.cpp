@@ -101,15 +101,15 @@ TEST(SpectrumFileRead, StopsAtTheFirstProblemKeepingWhatCameBefore) {
         int count;
         const char* reason;
     } cases[] = {
-        {"600 1 2 3", 4, "Unexpected end of file after 4 of 513 numbers"},
-        {"", 0, "Unexpected end of file after 0 of 513 numbers"},
-        {"600 1 x7 3", 2, "Not a number: \"x7\" (number 3 of 513)"},
-        {"600 1 1e 3", 2, "Not a number"},
-        {"600 -1", 1, "Number out of range: -1 (number 2 of 513)"},
-        {"600 2147483648", 1, "Number out of range"},
-        {"600 1e400", 1, "Number out of range"},
-        {"40000 1", 0, "Number out of range: 40000 (number 1 of 513)"},
-        {binary, 0, "Not a number"},
+        {"600 1 2 3", 4, "Neočekávaný konec souboru po 4 z 513 čísel"},
+        {"", 0, "Neočekávaný konec souboru po 0 z 513 čísel"},
+        {"600 1 x7 3", 2, "Není číslo: \"x7\" (číslo 3 z 513)"},
+        {"600 1 1e 3", 2, "Není číslo"},
+        {"600 -1", 1, "Číslo mimo rozsah: -1 (číslo 2 z 513)"},
+        {"600 2147483648", 1, "Číslo mimo rozsah"},
+        {"600 1e400", 1, "Číslo mimo rozsah"},
+        {"40000 1", 0, "Číslo mimo rozsah: 40000 (číslo 1 z 513)"},
+        {binary, 0, "Není číslo"},
     };
     for (const auto& c : cases) {
         const SpectrumFileValues values = ParseSpectrumFile(c.bytes);
@@ -156,8 +156,7 @@ TEST_F(SpectrumFileIoTest, AShortFileReportsTheReasonAndKeepsWhatWasRead) {
     EXPECT_FALSE(SpectrumFileIo(*p, 1, Path(u"short.sp2"_s)));
     ASSERT_EQ(p.op.boxes.size(), 1);
     EXPECT_EQ(p.op.boxes[0].icon, MessageIcon::Error);
-    EXPECT_EQ(p.op.boxes[0].text,
-              kErrorPrefix + u"Unexpected end of file after 300 of 513 numbers"_s);
+    EXPECT_EQ(p.op.boxes[0].text, kErrorPrefix + u"Neočekávaný konec souboru po 300 z 513 čísel"_s);
     EXPECT_EQ(p->Spectrum.SpectrumTime, 300);
     EXPECT_EQ(p->Spectrum.RawSpectra[1], 1001);
     EXPECT_EQ(p->Spectrum.RawSpectra[299], 1299);
@@ -180,13 +179,18 @@ TEST_F(SpectrumFileIoTest, MissingHugeAndBinaryFilesReportWithoutChangingTheSet)
 
     QElapsedTimer timer;
     timer.start();
-    for (const QString& name : {u"missing.sp1"_s, u"huge.sp1"_s, u"noise.sp1"_s}) {
+    const std::pair<QString, QString> files[] = {
+        {u"missing.sp1"_s, u"Soubor nebo složka neexistuje"_s},
+        {u"huge.sp1"_s, u"Soubor je příliš velký"_s},
+        {u"noise.sp1"_s, u"Není číslo: "_s},
+    };
+    for (const auto& [name, reason] : files) {
         p.op.boxes.clear();
         p->Spectrum = Filled(5);
         EXPECT_FALSE(SpectrumFileIo(*p, 1, Path(name)));
         ASSERT_EQ(p.op.boxes.size(), 1) << name.toStdString();
-        EXPECT_TRUE(p.op.boxes[0].text.startsWith(kErrorPrefix));
-        EXPECT_GT(p.op.boxes[0].text.size(), kErrorPrefix.size());
+        EXPECT_TRUE(p.op.boxes[0].text.startsWith(kErrorPrefix + reason))
+            << p.op.boxes[0].text.toStdString();
         if (name != u"noise.sp1"_s) {
             ExpectSameCounts(p->Spectrum, Filled(5));
         }
@@ -197,7 +201,7 @@ TEST_F(SpectrumFileIoTest, MissingHugeAndBinaryFilesReportWithoutChangingTheSet)
 TEST_F(SpectrumFileIoTest, AWriteThatFailsIsReportedAndOtherModesDoNothing) {
     EXPECT_FALSE(SpectrumFileIo(*p, 0, Path(u"no-such-folder/x.sp1"_s)));
     ASSERT_EQ(p.op.boxes.size(), 1);
-    EXPECT_TRUE(p.op.boxes[0].text.startsWith(kErrorPrefix));
+    EXPECT_EQ(p.op.boxes[0].text, kErrorPrefix + u"Soubor nebo složka neexistuje"_s);
 
     p->Spectrum = Filled(4);
     Write(u"x.sp1"_s, SpectrumFileBytes(Sample()));

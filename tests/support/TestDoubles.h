@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Journal.h"
 #include "app/SerialPort.h"
 #include "app/Sound.h"
 
@@ -19,6 +20,13 @@ public:
 
 private:
     int devices_;
+};
+
+// A journal that keeps its lines in memory, without date and time.
+class RecordingJournal final : public Journal {
+public:
+    void Add(const QString& event) override { lines.append(event); }
+    QStringList lines;
 };
 
 // A port with nothing behind it: opens, swallows what is written, never answers.

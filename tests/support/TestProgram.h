@@ -13,11 +13,14 @@ namespace kaven {
 
 // A program in a fresh temporary program folder with scripted services.
 struct TestProgram {
+    TestProgram() { program->SetJournal(journal); }
+
     QTemporaryDir folder;
     ScriptedOperator op;
     FakeClock clock;
     RecordingSound sound;
     DeadPort port;
+    RecordingJournal journal;
     std::unique_ptr<Program> program =
         std::make_unique<Program>(QDir(folder.path()), op, clock, sound, port);
 

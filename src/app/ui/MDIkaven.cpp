@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "app/Quit.h"
+#include "app/SaveFile.h"
 #include "app/ui/LinkPictures.h"
 #include "base/FileIo.h"
 
@@ -312,8 +313,10 @@ void MDIkaven::SavePlacement() {
     }
     const QByteArray bytes = FormatPlacement(state, ToTwips(y()), ToTwips(x()), ToTwips(width()),
                                              ToTwips(height()));
-    // A placement that cannot be written is of no consequence.
-    static_cast<void>(WriteFileAtomically(program_.HomeFile(QString::fromLatin1(kPlacementFileName)), bytes));
+    // A placement that cannot be written is of no consequence to the operator;
+    // the journal notes it.
+    static_cast<void>(
+        SaveProgramFile(program_, program_.HomeFile(QString::fromLatin1(kPlacementFileName)), bytes));
 }
 
 }  // namespace kaven

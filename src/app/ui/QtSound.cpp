@@ -31,7 +31,7 @@ void QtSound::Play(const QString& path, bool wait) {
     if (!wait) {
         return;
     }
-    const int duration = WavDurationMs(content.bytes).value_or(0);
+    const int duration = SoundWaitMs(content.bytes);
     const qint64 end = clock_.MonotonicMs() + duration;
     while (clock_.MonotonicMs() < end) {
         clock_.Pump(static_cast<int>(std::min<qint64>(50, end - clock_.MonotonicMs())));

@@ -3,6 +3,7 @@
 #include "app/Operator.h"
 #include "app/Program.h"
 #include "base/BinaryRecord.h"
+#include "base/FileIo.h"
 #include "base/NumberFormat.h"
 #include "chambers/ui/WindowTwips.h"
 #include "widgets/Chart.h"
@@ -60,7 +61,8 @@ QString SignificantText(double value) {
 // A history whose count is below zero reads as empty, but is damaged.
 bool CountIsNegative(const QString& path) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && BinaryRecord(file.read(2)).Int16(1) < 0;
+    return !NotARegularFile(path) && file.open(QIODevice::ReadOnly) &&
+           BinaryRecord(file.read(2)).Int16(1) < 0;
 }
 
 }  // namespace

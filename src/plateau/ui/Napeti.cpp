@@ -9,6 +9,7 @@
 #include "plateau/ui/Form4.h"
 #include "plateau/ui/PlateauPictures.h"
 #include "plateau/ui/PrintChart.h"
+#include "printing/ui/ProgramPrinter.h"
 #include "widgets/Chart.h"
 #include "widgets/Grid.h"
 #include "widgets/Twips.h"
@@ -383,12 +384,19 @@ void Napeti::Print() {
     ChooseTracks();
     if (!printer_ && (state_.TrackChoice[1] != 0 || state_.TrackChoice[2] != 0)) {
         if (!ownPrinter_) {
-            ownPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            ownPrinter_ = std::make_unique<ProgramPrinter>();
         }
         printer_ = ownPrinter_.get();
     }
     for (const int track : {1, 2}) {
-        if (state_.TrackChoice[track] != 0 && !PrintChart(*charts_[track], *printer_)) {
+        if (state_.TrackChoice[track] == 0) {
+            continue;
+        }
+        const QString name = u"PLATO"_s + QString::number(track) + u".pdf"_s;
+        const std::optional<bool> printed = printer_->Print(
+            program_.Op, program_.HomeFile(u"DATA"_s), name,
+            [&](QPrinter& printer) { return PrintChart(*charts_[track], printer); });
+        if (printed && !*printed) {
             program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
                                     u"Tiskárnu se nepodařilo otevřít."_s);
         }

@@ -12,12 +12,13 @@
 class QAction;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QRadioButton;
 class QScrollBar;
 class QToolBar;
 
 namespace kaven {
+
+class ProgramPrinter;
 
 class Chart;
 class Grid;
@@ -56,7 +57,7 @@ public:
     using TrackChooser = std::function<void(PerTrack<int>& choice)>;
     void SetTrackChooser(TrackChooser chooser) { chooser_ = std::move(chooser); }
     // The printer of "Tisk"; the window's own default printer unless set.
-    void SetPrinter(QPrinter* printer) { printer_ = printer; }
+    void SetPrinter(ProgramPrinter* printer) { printer_ = printer; }
     // What "Zavřít" does besides closing: the main window brings its track
     // windows back.
     void SetAfterClose(std::function<void()> afterClose) { afterClose_ = std::move(afterClose); }
@@ -110,8 +111,8 @@ private:
     QRadioButton* linear_ = nullptr;
     QRadioButton* logarithmic_ = nullptr;
     TrackChooser chooser_;
-    QPrinter* printer_ = nullptr;
-    std::unique_ptr<QPrinter> ownPrinter_;
+    ProgramPrinter* printer_ = nullptr;
+    std::unique_ptr<ProgramPrinter> ownPrinter_;
     std::function<void()> afterClose_;
     bool running_ = false;
     bool closePending_ = false;

@@ -2,14 +2,15 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "printing/ui/ProgramPrinter.h"
 #include "widgets/MyButton.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -62,7 +63,7 @@ private:
 
 }  // namespace
 
-Form3::Form3(Program& program, QPrinter& printer, QString caption, QWidget* parent)
+Form3::Form3(Program& program, ProgramPrinter& printer, QString caption, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       program_(program),
@@ -88,6 +89,10 @@ Form3::Form3(Program& program, QPrinter& printer, QString caption, QWidget* pare
     picture_->installEventFilter(this);
     preview_ = new QCheckBox(u"&Náhled před tiskem"_s, this);
     preview_->setObjectName(u"Preview"_s);
+    noPrinter_ = new QLabel(u"Tiskárna není nainstalována:\ntiskne se do souboru PDF."_s, this);
+    noPrinter_->setObjectName(u"NoPrinter"_s);
+    noPrinter_->setAlignment(Qt::AlignCenter);
+    noPrinter_->setVisible(!printer_.Installed());
 
     const auto button = [this](const QString& text, const QString& name) {
         auto* b = new MyButton(text, this);
@@ -107,6 +112,7 @@ Form3::Form3(Program& program, QPrinter& printer, QString caption, QWidget* pare
     auto* printerColumn = new QVBoxLayout;
     printerColumn->addWidget(picture_, 1);
     printerColumn->addWidget(preview_, 0, Qt::AlignHCenter);
+    printerColumn->addWidget(noPrinter_, 0, Qt::AlignHCenter);
     auto* buttons = new QVBoxLayout;
     for (MyButton* b : {track1_, track2_, both_}) {
         buttons->addWidget(b);
@@ -157,38 +163,55 @@ void Form3::showEvent(QShowEvent* event) {
 }
 
 void Form3::OpenPrinterSetup() {
-    QPrintDialog setup(&printer_, this);
-    setup.exec();
+    printer_.OpenSetup(program_.Op, this);
+    noPrinter_->setVisible(!printer_.Installed());
+}
+
+QString Form3::DataFolder() const {
+    return program_.HomeFile(u"DATA"_s);
+}
+
+// The PDF is named after the results file, as a lab would file it.
+QString Form3::PdfName() const {
+    const QString results = QFileInfo(program_.ResultsFilePath).completeBaseName();
+    return (results.isEmpty() ? u"VYSLEDKY"_s : results) + u".pdf"_s;
 }
 
 std::optional<bool> Form3::PreviewAndPrint(PrintedTracks tracks) {
-    QPrintPreviewDialog preview(&printer_, this);
-    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-    bool printed = false;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* device) {
-        printed = PrintResults(*device, program_.Tables, caption_, tracks);
-    });
-    if (preview.exec() != QDialog::Accepted) {
-        return std::nullopt;
+    printer_.ProposePdfFile(DataFolder(), PdfName());
+    std::optional<bool> outcome;
+    {
+        QPrinter& printer = printer_.Printer();
+        PrepareResultsPage(printer);
+        QPrintPreviewDialog preview(&printer, this);
+        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+        bool printed = false;
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* device) {
+            printed = PrintResults(*device, program_.Tables, caption_, tracks);
+        });
+        if (preview.exec() == QDialog::Accepted) {
+            // The last pages drawn are the ones sent to the printer.
+            outcome = printed;
+        }
     }
-    // The last pages drawn are the ones sent to the printer.
-    return printed;
+    printer_.Forget();
+    return outcome;
 }
 
 void Form3::Print(PrintedTracks tracks) {
-    PrepareResultsPage(printer_);
-    bool printed = false;
+    std::optional<bool> printed;
     if (preview_->isChecked()) {
-        const std::optional<bool> outcome = PreviewAndPrint(tracks);
-        if (!outcome) {
-            return;
-        }
-        printed = *outcome;
+        printed = PreviewAndPrint(tracks);
     } else {
-        const BusyWhile busy(program_.Op);
-        printed = PrintResults(printer_, program_.Tables, caption_, tracks);
+        printed = printer_.Print(program_.Op, DataFolder(), PdfName(), [&](QPrinter& printer) {
+            const BusyWhile busy(program_.Op);
+            return PrintResults(printer, program_.Tables, caption_, tracks);
+        });
     }
     if (!printed) {
+        return;
+    }
+    if (!*printed) {
         program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
                                 u"Výsledky se nepodařilo vytisknout."_s);
         return;

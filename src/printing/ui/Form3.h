@@ -9,25 +9,27 @@
 
 class QCheckBox;
 class QLabel;
-class QPrinter;
-
 namespace kaven {
 
 struct Program;
 class MyButton;
+class ProgramPrinter;
 
 // "Tisk výsledků": prints the run tables of track 1, track 2 or both on the
-// program's printer, then closes and says so. A click on the printer picture
-// opens the printer set-up; with "Náhled před tiskem" ticked each print
-// button first shows the pages, and printing from there prints them.
+// program's printer, then closes and says so; where the system has no
+// printer it prints into a PDF file that it asks for. A click on the printer
+// picture opens the printer set-up; with "Náhled před tiskem" ticked each
+// print button first shows the pages, and printing from there prints them.
 class Form3 : public QDialog {
     Q_OBJECT
 
 public:
     // `caption` is the main window's caption, the first line of the print.
-    Form3(Program& program, QPrinter& printer, QString caption, QWidget* parent = nullptr);
+    Form3(Program& program, ProgramPrinter& printer, QString caption, QWidget* parent = nullptr);
 
     QLabel* PrinterPicture() const { return picture_; }
+    // Shown only where the system has no printer.
+    QLabel* NoPrinterNote() const { return noPrinter_; }
     QCheckBox* PreviewBox() const { return preview_; }
     MyButton* PrintButton(PrintedTracks tracks) const;
     MyButton* CloseButton() const { return close_; }
@@ -42,11 +44,14 @@ private:
     // Shows the pages first: nothing when closed without printing, else
     // whether printing from there succeeded.
     std::optional<bool> PreviewAndPrint(PrintedTracks tracks);
+    QString DataFolder() const;
+    QString PdfName() const;
 
     Program& program_;
-    QPrinter& printer_;
+    ProgramPrinter& printer_;
     QString caption_;
     QLabel* picture_;
+    QLabel* noPrinter_;
     QCheckBox* preview_;
     MyButton* track1_;
     MyButton* track2_;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace kaven {
+
+struct Program;
+
+// The journal's lines for a START: what it measures (the results file, the
+// row of each track, both HVs) and how it ended.
+QString RunStartEvent(const Program& program);
+QString RunEndEvent(const Program& program);
+
+}  // namespace kaven
