@@ -78,6 +78,8 @@ public:
     long long stopOnWireNs = 0;
 
 private:
+    void ExchangeChanged(bool on) override { port_.SetInExchange(on); }
+
     kaven::QtSerialPort port_;
 };
 

@@ -14,9 +14,12 @@
 #include "SpectrumCommand.h"
 #include "app/FileJournal.h"
 #include "app/InstanceLock.h"
+#include "link/InstrumentLink.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -31,9 +34,10 @@ void PrintUsage() {
         "usage: kaven-cli [--home DIR] COMMAND\n"
         "commands:\n"
         "  settings    print every field of the settings file, Name=value\n"
-        "  send hv1 V | hv2 V | time S | start [S] | transfer | stop | check\n"
-        "              one instrument command on the port of the settings\n"
-        "  measure FILE.rad --rows R1,R2\n"
+        "  send [--trace LOG] hv1 V | hv2 V | time S | start [S] | transfer | stop | check\n"
+        "              one instrument command on the port of the settings; --trace\n"
+        "              writes every byte on the port into LOG (hex, text, time)\n"
+        "  measure [--trace LOG] FILE.rad --rows R1,R2\n"
         "              measure row R1 of track 1 and R2 of track 2 (0: none) as START\n"
         "              does, saving FILE after each repeat; SIGUSR1 is STOP\n"
         "  evaluate IN.rad [-o OUT.rad]\n"
@@ -104,11 +108,28 @@ int main(int argc, char** argv) {
         program.Log().Add(u"kaven-cli "_s + command.join(u' '));
     }
 
+    kaven::WatchForLostDevice(program);
+
+    // send and measure take --trace FILE: every byte on the port into FILE.
+    QStringList rest = command.mid(1);
+    if (command.front() == u"send" || command.front() == u"measure") {
+        const qsizetype at = rest.indexOf(u"--trace"_s);
+        if (at >= 0) {
+            const QString file = rest.value(at + 1);
+            rest.remove(at, std::min<qsizetype>(2, rest.size() - at));
+            if (file.isEmpty() || !cli->port.StartTrace(file)) {
+                std::fprintf(stderr, "kaven-cli: cannot write the trace %s\n",
+                             QDir::toNativeSeparators(file).toLocal8Bit().constData());
+                return kBadUsage;
+            }
+        }
+    }
+
     if (command.front() == u"settings" && command.size() == 1) {
         return kaven::RunSettingsCommand(program);
     }
     if (command.front() == u"send") {
-        const int code = kaven::RunSendCommand(program, command.mid(1));
+        const int code = kaven::RunSendCommand(program, rest);
         if (code == kBadUsage) {
             PrintUsage();
         }
@@ -121,7 +142,7 @@ int main(int argc, char** argv) {
         return code;
     };
     if (command.front() == u"measure") {
-        const int code = kaven::RunMeasureCommand(program, command.mid(1));
+        const int code = kaven::RunMeasureCommand(program, rest);
         if (code == kBadUsage) {
             PrintUsage();
         }

@@ -171,6 +171,10 @@ void WriteAll(Corpus& corpus) {
     corpus.Add(u"settings"_s, settings, {0, 1, 6, 57, 120, 149});
     corpus.Add(u"settings"_s, EncodeSettings(SomeSettings(), QByteArray(180, '\x55')));
 
+    corpus.Add(u"port_map"_s, "; porty\r\n1=/dev/ttyUSB0\r\n2 = /dev/serial/by-id/usb-kaven-if00\r\n",
+               {3, 12, 20});
+    static constexpr char kOddMap[] = "1=/dev/tty\x01S0\n3=\n16=/dev/pts/4\n4=a\0b\n";
+    corpus.Add(u"port_map"_s, QByteArray(kOddMap, sizeof kOddMap - 1));
     corpus.Add(u"placement"_s, FormatPlacement(2, 120, -45, 12000, 9000), {30, 60});
     corpus.Add(u"placement"_s, "[a]\n1e3\n[b]\n  -7,5\n[c]\nx\n");
 

@@ -28,6 +28,14 @@ std::optional<Faults> ParseFaults(const QStringList& names) {
             f.endless = true;
         } else if (name == u"vanish") {
             f.vanishInTransfer = true;
+        } else if (name == u"vanish-idle") {
+            f.vanishIdle = true;
+        } else if (name == u"late-reply") {
+            f.lateReply = count;
+        } else if (name == u"deaf") {
+            f.deaf = count;
+        } else if (name == u"chatter") {
+            f.chatter = true;
         } else {
             return std::nullopt;
         }

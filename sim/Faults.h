@@ -17,10 +17,15 @@ struct Faults {
     bool split = false;             // replies in pieces of 16 bytes, 16 ms apart
     bool endless = false;           // a started measurement never ends
     bool vanishInTransfer = false;  // the device disappears after part of a transfer
+    bool vanishIdle = false;        // the device disappears 0.5 s after answering a stop frame
+    int lateReply = 0;              // answers settings frames (L, P, T) 1.5 s late
+    int deaf = 0;                   // ignores that many attention bytes before each frame
+    bool chatter = false;           // once it has answered a stop frame, sends "Z" without end
 };
 
 // Parses "--fault" values: silent, no-stop-reply, wrong-letter[:N],
-// short-transfer[:N], split, endless, vanish. Empty on an unknown name.
+// short-transfer[:N], split, endless, vanish, vanish-idle, late-reply[:N],
+// deaf[:N], chatter. Empty on an unknown name.
 std::optional<Faults> ParseFaults(const QStringList& names);
 
 }  // namespace kaven::sim

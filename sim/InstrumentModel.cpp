@@ -13,6 +13,19 @@ constexpr int kPiece = 16;
 constexpr int kPiecePauseMs = 16;
 constexpr int kShortTransfer = 1000;
 constexpr int kVanishAfter = 300;
+constexpr int kVanishIdleMs = 500;
+constexpr int kLateReplyMs = 1500;
+// A chattering device sends this many bytes every few milliseconds.
+constexpr int kChatterBytes = 4096;
+constexpr int kChatterEveryMs = 4;
+
+QByteArray FrameText(const QByteArray& frame) {
+    QByteArray text(1, frame[0]);
+    for (qsizetype i = 1; i < frame.size(); ++i) {
+        text += ' ' + QByteArray::number(static_cast<unsigned char>(frame[i]), 16).rightJustified(2, '0');
+    }
+    return text;
+}
 
 bool IsCommand(char c) {
     return c == 'L' || c == 'P' || c == 'T' || c == 'S' || c == 'R' || c == 'H';
@@ -21,7 +34,7 @@ bool IsCommand(char c) {
 }  // namespace
 
 InstrumentModel::InstrumentModel(std::uint32_t seed, Faults faults, int baud)
-    : faults_(faults), baud_(baud), random_(seed) {}
+    : faults_(faults), baud_(baud), random_(seed), deafLeft_(faults.deaf) {}
 
 void InstrumentModel::SetRates(double track1, double track2) { rates_ = {track1, track2}; }
 
@@ -55,11 +68,18 @@ void InstrumentModel::Receive(const QByteArray& bytes, qint64 nowMs) {
             if (frame_.size() == 3) {
                 const QByteArray frame = frame_;
                 frame_.clear();
+                if (recorder_) {
+                    recorder_(nowMs, FrameText(frame));
+                }
+                deafLeft_ = faults_.deaf;
                 Execute(frame[0], static_cast<std::uint8_t>(frame[1]),
                         static_cast<std::uint8_t>(frame[2]), nowMs);
             }
         } else if (c == 'U') {
-            if (!faults_.silent) {
+            if (recorder_) {
+                recorder_(nowMs, "U");
+            }
+            if (!faults_.silent && !Use(deafLeft_)) {
                 Send("U", nowMs);
             }
         } else if (IsCommand(c)) {
@@ -80,6 +100,14 @@ void InstrumentModel::Execute(char letter, std::uint8_t high, std::uint8_t low, 
         if (!faults_.noStopReply) {
             Send("H", nowMs);
         }
+        const qint64 answered = replies_.empty() ? nowMs : replies_.back().atMs;
+        if (faults_.vanishIdle && !vanishAtMs_) {
+            vanishAtMs_ = answered + kVanishIdleMs;
+        }
+        if (faults_.chatter && !chatterFromMs_) {
+            chatterFromMs_ = answered + 1;
+            chatterSentMs_ = *chatterFromMs_;
+        }
         return;
     }
     // A garbled answer: the command is carried out, its echo comes back wrong.
@@ -88,11 +116,19 @@ void InstrumentModel::Execute(char letter, std::uint8_t high, std::uint8_t low, 
         case 'L':
         case 'P':
             hv_[letter == 'L' ? 0 : 1] = word;
-            Send(echo, nowMs);
+            if (Use(faults_.lateReply)) {
+                Send(echo, nowMs + kLateReplyMs, late_);
+            } else {
+                Send(echo, nowMs);
+            }
             break;
         case 'T':
             countingTime_ = word;
-            Send(echo, nowMs);
+            if (Use(faults_.lateReply)) {
+                Send(echo, nowMs + kLateReplyMs, late_);
+            } else {
+                Send(echo, nowMs);
+            }
             break;
         case 'S':
             ++starts_;
@@ -175,12 +211,22 @@ void InstrumentModel::Send(const QByteArray& bytes, qint64 nowMs, std::deque<Pen
 }
 
 const InstrumentModel::Pending* InstrumentModel::NextPending() const {
-    const Pending* reply = replies_.empty() ? nullptr : &replies_.front();
-    const Pending* data = data_.empty() ? nullptr : &data_.front();
-    if (reply == nullptr || (data != nullptr && data->atMs < reply->atMs)) {
-        return data;
+    const Pending* next = nullptr;
+    for (const std::deque<Pending>* queue : {&replies_, &data_, &late_}) {
+        if (!queue->empty() && (next == nullptr || queue->front().atMs < next->atMs)) {
+            next = &queue->front();
+        }
     }
-    return reply;
+    return next;
+}
+
+std::deque<InstrumentModel::Pending>* InstrumentModel::QueueOf(const Pending* pending) {
+    for (std::deque<Pending>* queue : {&replies_, &data_, &late_}) {
+        if (!queue->empty() && pending == &queue->front()) {
+            return queue;
+        }
+    }
+    return nullptr;
 }
 
 QByteArray InstrumentModel::TakeOutput(qint64 nowMs) {
@@ -188,16 +234,18 @@ QByteArray InstrumentModel::TakeOutput(qint64 nowMs) {
     if (Vanished(nowMs)) {
         replies_.clear();
         data_.clear();
+        late_.clear();
         return out;
     }
     for (const Pending* next = NextPending(); next != nullptr && next->atMs <= nowMs;
          next = NextPending()) {
         out.append(next->byte);
-        if (!replies_.empty() && next == &replies_.front()) {
-            replies_.pop_front();
-        } else {
-            data_.pop_front();
-        }
+        QueueOf(next)->pop_front();
+    }
+    if (chatterFromMs_ && nowMs >= chatterSentMs_ + kChatterEveryMs) {
+        const qint64 bursts = std::min<qint64>((nowMs - chatterSentMs_) / kChatterEveryMs, 16);
+        out.append(QByteArray(static_cast<qsizetype>(bursts * kChatterBytes), 'Z'));
+        chatterSentMs_ = nowMs;
     }
     return out;
 }
@@ -210,15 +258,19 @@ int InstrumentModel::OutputWaiting(qint64 nowMs) const {
         return static_cast<int>(std::count_if(queue.begin(), queue.end(),
                                               [nowMs](const Pending& p) { return p.atMs <= nowMs; }));
     };
-    return due(replies_) + due(data_);
+    return due(replies_) + due(data_) + due(late_);
 }
 
 std::optional<qint64> InstrumentModel::NextOutputAt() const {
-    const Pending* next = NextPending();
-    if (next == nullptr) {
-        return std::nullopt;
+    std::optional<qint64> at;
+    if (const Pending* next = NextPending()) {
+        at = next->atMs;
     }
-    return next->atMs;
+    if (chatterFromMs_) {
+        const qint64 chatter = chatterSentMs_ + kChatterEveryMs;
+        at = at ? std::min(*at, chatter) : chatter;
+    }
+    return at;
 }
 
 }  // namespace kaven::sim

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -30,8 +31,15 @@ public:
     int OutputWaiting(qint64 nowMs) const;
     // When the next byte will be on the line, if any is due.
     std::optional<qint64> NextOutputAt() const;
-    // The device has gone (the vanish fault): nothing more comes or goes.
+    // The device has gone (the vanish faults): nothing more comes or goes.
     bool Vanished(qint64 nowMs) const;
+    std::optional<qint64> VanishAt() const { return vanishAtMs_; }
+
+    // Told of every attention byte ("U") and every whole frame the
+    // instrument takes ("L 03 20"), with the time it took it.
+    void SetRecorder(std::function<void(qint64, const QByteArray&)> recorder) {
+        recorder_ = std::move(recorder);
+    }
 
     double Hv(int track) const { return hv_[static_cast<std::size_t>(track - 1)]; }
     int CountingTime() const { return countingTime_; }
@@ -57,6 +65,7 @@ private:
     void Send(const QByteArray& bytes, qint64 nowMs);
     void Send(const QByteArray& bytes, qint64 nowMs, std::deque<Pending>& queue);
     const Pending* NextPending() const;
+    std::deque<Pending>* QueueOf(const Pending* pending);
     void Measure();
     QByteArray DataBlock(char echo) const;
     bool Use(int& fault);
@@ -66,6 +75,11 @@ private:
     std::mt19937 random_;
     std::deque<Pending> replies_;
     std::deque<Pending> data_;
+    std::deque<Pending> late_;  // replies held back by the late-reply fault
+    std::optional<qint64> chatterFromMs_;
+    qint64 chatterSentMs_ = 0;
+    std::function<void(qint64, const QByteArray&)> recorder_;
+    int deafLeft_ = 0;  // attention bytes still to be ignored before the next frame
     QByteArray frame_;
     std::array<double, 2> hv_{};
     std::array<double, 2> rates_{40.0, 30.0};

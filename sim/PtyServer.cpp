@@ -9,6 +9,12 @@
 
 namespace kaven::sim {
 
+namespace {
+
+constexpr qsizetype kUnsentBound = 64 * 1024;
+
+}  // namespace
+
 PtyServer::PtyServer(InstrumentModel& model) : model_(model) {
     flushTimer_.setSingleShot(true);
     flushTimer_.setTimerType(Qt::PreciseTimer);
@@ -24,6 +30,17 @@ PtyServer::~PtyServer() {
     if (master_ >= 0) {
         close(master_);
     }
+}
+
+bool PtyServer::Record(const QString& path) {
+    record_ = std::make_unique<QFile>(path);
+    if (!record_->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        return false;
+    }
+    model_.SetRecorder([this](qint64 atMs, const QByteArray& what) {
+        record_->write(QByteArray::number(atMs) + ' ' + what + '\n');
+    });
+    return true;
 }
 
 bool PtyServer::Start(QString& error) {
@@ -74,6 +91,11 @@ void PtyServer::Flush() {
         }
         unsent_.remove(0, n);
     }
+    // What the line cannot take while nobody reads it is lost, as on a real
+    // line without flow control.
+    if (unsent_.size() > kUnsentBound) {
+        unsent_.remove(0, unsent_.size() - kUnsentBound);
+    }
     if (model_.Vanished(now)) {
         Q_EMIT Vanished();
         return;
@@ -87,8 +109,8 @@ void PtyServer::Schedule() {
         wait = 5;  // the line was full; try again shortly
     } else if (const auto next = model_.NextOutputAt()) {
         wait = std::max<qint64>(0, *next - clock_.elapsed());
-    } else if (model_.Vanished(clock_.elapsed() + 1000000)) {
-        wait = 0;
+    } else if (const auto vanish = model_.VanishAt()) {
+        wait = std::max<qint64>(0, *vanish - clock_.elapsed());
     }
     if (wait >= 0) {
         flushTimer_.start(static_cast<int>(std::min<qint64>(wait, 60000)));

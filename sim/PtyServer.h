@@ -3,6 +3,7 @@
 #include "InstrumentModel.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -26,6 +27,8 @@ public:
     // Opens the pseudo-terminal; false with `error` set when it cannot.
     bool Start(QString& error);
     QString DevicePath() const { return device_; }
+    // Writes a line per attention byte and frame taken into `path`.
+    bool Record(const QString& path);
 
 Q_SIGNALS:
     // The simulated device has disappeared (the vanish fault).
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<QSocketNotifier> readable_;
     QTimer flushTimer_;
     QByteArray unsent_;
+    std::unique_ptr<QFile> record_;
 };
 
 }  // namespace kaven::sim

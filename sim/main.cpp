@@ -8,12 +8,29 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The link naming the device, removed on the way out (unlink is safe in a
+// signal handler).
+const char* g_link = nullptr;
+
+void End(int) {
+    if (g_link != nullptr) {
+        unlink(g_link);
+    }
+    std::_Exit(0);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
@@ -25,11 +42,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption seed(u"seed"_s, u"Seed of the simulated counts."_s, u"N"_s, u"1"_s);
     const QCommandLineOption fault(
         u"fault"_s,
-        u"Misbehave: silent, no-stop-reply, wrong-letter[:N], short-transfer[:N], split, endless, vanish. Repeatable."_s,
+        u"Misbehave: silent, no-stop-reply, wrong-letter[:N], short-transfer[:N], split, endless, vanish, vanish-idle, late-reply[:N], deaf[:N], chatter. Repeatable."_s,
         u"NAME"_s);
+    const QCommandLineOption link(
+        u"link"_s,
+        u"Also name the device by a symbolic link PATH, removed when the device vanishes or the simulator ends, as the node of an adapter pulled out."_s,
+        u"PATH"_s);
+    const QCommandLineOption record(u"record"_s,
+                                    u"Append a line per attention byte and frame taken to FILE."_s,
+                                    u"FILE"_s);
     const QCommandLineOption rates(u"rates"_s, u"Counts per second seen by track 1 and 2, e.g. 40,30."_s,
                                    u"R1,R2"_s, u"40,30"_s);
-    parser.addOptions({baud, seed, fault, rates});
+    parser.addOptions({baud, seed, fault, rates, record, link});
     parser.process(application);
 
     const auto faults = kaven::sim::ParseFaults(parser.values(fault));
@@ -46,14 +70,27 @@ int main(int argc, char** argv) {
     model.SetRates(rateTexts[0].toDouble(), rateTexts[1].toDouble());
     kaven::sim::PtyServer server(model);
     QString error;
+    if (parser.isSet(record) && !server.Record(parser.value(record))) {
+        std::fputs("kaven-sim: cannot write the record file\n", stderr);
+        return 1;
+    }
     if (!server.Start(error)) {
         std::fprintf(stderr, "kaven-sim: no pseudo-terminal: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
-    QObject::connect(&server, &kaven::sim::PtyServer::Vanished, &application,
-                     [] { std::_Exit(0); });
-    std::signal(SIGTERM, [](int) { std::_Exit(0); });
-    std::signal(SIGINT, [](int) { std::_Exit(0); });
+    if (parser.isSet(link)) {
+        static QByteArray linkPath;
+        linkPath = QFile::encodeName(parser.value(link));
+        unlink(linkPath.constData());
+        if (symlink(server.DevicePath().toLocal8Bit().constData(), linkPath.constData()) != 0) {
+            std::fputs("kaven-sim: cannot make the link\n", stderr);
+            return 1;
+        }
+        g_link = linkPath.constData();
+    }
+    QObject::connect(&server, &kaven::sim::PtyServer::Vanished, &application, [] { End(0); });
+    std::signal(SIGTERM, End);
+    std::signal(SIGINT, End);
     std::printf("%s\n", server.DevicePath().toLocal8Bit().constData());
     std::fflush(stdout);
     return QCoreApplication::exec();

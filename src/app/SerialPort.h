@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 namespace kaven {
 
 // The serial port as the instrument link uses it: polled, no events. A failing
@@ -26,6 +29,37 @@ public:
     virtual QByteArray ReadAll() = 0;
     // Received bytes waiting.
     virtual int BytesWaiting() = 0;
+
+    // Why the last Open() failed, in words for the operator, when it is
+    // something the operator can mend (no right to the device, a refused
+    // device name); empty otherwise. Each reason is told once, until the
+    // port opens again.
+    virtual QString TakeOpenProblem() { return {}; }
+
+    // Whether a command of the link is under way: its handshake, its frames
+    // and the replies it awaits. Outside one, bytes that arrive belong to no
+    // command and the port may drop them as they come.
+    void SetInExchange(bool on) {
+        inExchange_ = on;
+        ExchangeChanged(on);
+    }
+    bool InExchange() const { return inExchange_; }
+
+    // Called when the open port's device has gone away (an adapter pulled
+    // out); the port has closed itself by then.
+    void SetLostHandler(std::function<void()> handler) { lost_ = std::move(handler); }
+
+protected:
+    virtual void ExchangeChanged(bool) {}
+    void ReportLost() {
+        if (lost_) {
+            lost_();
+        }
+    }
+
+private:
+    bool inExchange_ = false;
+    std::function<void()> lost_;
 };
 
 }  // namespace kaven

@@ -19,10 +19,6 @@ namespace {
 constexpr int kMaxFrames = 7;
 constexpr int kProgressRange = 1030;
 constexpr int kEndOfMeasurementBytes = 1024;
-constexpr int kMeasurementGraceS = 30;
-// A reply that arrives in pieces (USB adapters deliver every ~16 ms) is
-// collected until the line has been quiet this long.
-constexpr int kQuietMs = 40;
 
 enum class Outcome { Finished, GiveUp, Returned };
 
@@ -30,18 +26,25 @@ QString PositionText(int position) {
     return (position < 0 ? QString() : u" "_s) + QString::number(position);
 }
 
-// Reads the reply whole: waits while more bytes keep coming, at most until
-// `deadlineMs` and until `enough` bytes are there.
+// The line's parameters, for the times that depend on its speed.
+PortParameters Line(Program& program) {
+    return ParsePortParameters(program.Port.Parameters()).value_or(PortParameters{});
+}
+
+// Reads the reply whole: waits while more bytes keep coming (USB adapters
+// deliver in pieces every ~16 ms), at most until `deadlineMs` and until
+// `enough` bytes are there.
 QByteArray CollectReply(Program& program, qint64 deadlineMs, int enough) {
+    const int quietMs = QuietMs(Line(program));
     QByteArray reply = program.Port.ReadAll();
-    qint64 quietUntil = program.Time.MonotonicMs() + kQuietMs;
+    qint64 quietUntil = program.Time.MonotonicMs() + quietMs;
     while (reply.size() < enough) {
         const qint64 until = std::min(quietUntil, deadlineMs);
         if (!PumpUntil(program.Time, until, [&] { return program.Port.BytesWaiting() > 0; }, 10)) {
             break;
         }
         reply += program.Port.ReadAll();
-        quietUntil = program.Time.MonotonicMs() + kQuietMs;
+        quietUntil = program.Time.MonotonicMs() + quietMs;
     }
     return reply;
 }
@@ -60,6 +63,7 @@ public:
         if (p_.InstrumentState == kStopped) {
             return;
         }
+        const LinkExchange exchange(p_.Port);
         frames_ = 0;
         p_.SetStatusText(QString());
         Outcome outcome = Outcome::Returned;
@@ -133,8 +137,9 @@ private:
                 op_.ShowLinkPicture(false);
                 return Outcome::GiveUp;
             }
-            const qint64 deadline = p_.Time.MonotonicMs() + ReplyTimeoutMs(code_);
-            const bool arrived = WaitForReply(deadline);
+            const qint64 deadline = p_.Time.MonotonicMs() + ReplyTimeoutMs(code_, Line(p_));
+            const bool arrived = WaitForReply(deadline) &&
+                                 (code_ == kTransfer || p_.Port.IsOpen());
             op_.ShowLinkPicture(false);
             if (p_.InstrumentState == kStopped) {
                 // STOP while the reply was awaited: the operator's word ends the command.
@@ -209,12 +214,14 @@ private:
     bool WaitForReply(qint64 deadline) {
         const int awaited = AwaitedReplyLength(code_);
         if (code_ != kTransfer) {
+            // A device that went away ends the wait too: nothing more can come.
             return PumpUntil(p_.Time, deadline, [&] {
-                return p_.Port.BytesWaiting() >= awaited || p_.InstrumentState == kStopped;
+                return p_.Port.BytesWaiting() >= awaited || p_.InstrumentState == kStopped ||
+                       !p_.Port.IsOpen();
             });
         }
-        return PumpUntil(p_.Time, deadline, [&] {
-            if (p_.InstrumentState == kStopped) {
+        const bool ended = PumpUntil(p_.Time, deadline, [&] {
+            if (p_.InstrumentState == kStopped || !p_.Port.IsOpen()) {
                 return true;
             }
             const qsizetype before = reply_.size();
@@ -224,15 +231,17 @@ private:
             }
             return reply_.size() >= awaited;
         });
+        return ended && (reply_.size() >= awaited || p_.InstrumentState == kStopped);
     }
 
     Outcome MeasurementWait() {
         p_.SetStatusText(u"Měření je nastartované."_s);
         const qint64 t0 = p_.Time.MonotonicMs();
+        const double graceS = MeasurementGraceMs(Line(p_)) / 1000.0;
         for (;;) {
             const double elapsed = static_cast<double>(p_.Time.MonotonicMs() - t0) / 1000.0;
             const double remaining = p_.MeasureTime - elapsed;
-            if (remaining < -kMeasurementGraceS) {
+            if (remaining < -graceS) {
                 p_.SetStatusText(u"Měření bylo ukončeno ..."_s);
                 p_.InstrumentState = kTimedOut;
                 p_.Port.Close();
@@ -259,7 +268,8 @@ private:
             return Outcome::Returned;
         }
         p_.SetStatusText(u"Měření bylo ukončeno."_s);
-        reply_ = CollectReply(p_, p_.Time.MonotonicMs() + 1000, kTransferReplyLength);
+        reply_ = CollectReply(p_, p_.Time.MonotonicMs() + 1000 + QuietMs(Line(p_)),
+                              kTransferReplyLength);
         DecodeTransfer(p_, reply_, 0);
         op_.SetBusy(false);
         return Outcome::Finished;

@@ -3,6 +3,9 @@
 #include "base/NumberFormat.h"
 #include "link/FrameCodec.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace kaven {
@@ -26,7 +29,33 @@ char CommandLetter(int code) {
 
 int AwaitedReplyLength(int code) { return code == kTransfer ? kTransferReplyLength : 1; }
 
-int ReplyTimeoutMs(int code) { return code == kTransfer ? 4000 : 1000; }
+namespace {
+
+// The frame and the transfer reply on the line, and the time they take at the
+// speed whose timeouts these are.
+constexpr int kFrameAndTransfer = 3 + kTransferReplyLength;
+
+int SlowLineExtraMs(const PortParameters& line, int bytes) {
+    const double extra = WireMs(line, bytes) - WireMs(PortParameters{}, bytes);
+    return extra > 0 ? static_cast<int>(std::ceil(extra)) : 0;
+}
+
+}  // namespace
+
+int ReplyTimeoutMs(int code, const PortParameters& line) {
+    if (code != kTransfer) {
+        return 1000;
+    }
+    return 4000 + SlowLineExtraMs(line, kFrameAndTransfer);
+}
+
+int MeasurementGraceMs(const PortParameters& line) {
+    return 30000 + SlowLineExtraMs(line, kTransferReplyLength);
+}
+
+int QuietMs(const PortParameters& line) {
+    return std::max(40, static_cast<int>(std::ceil(WireMs(line, 4))));
+}
 
 bool ReplyAccepted(int code, const QByteArray& reply) {
     switch (code) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/PortDevice.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,9 +19,18 @@ enum CommandCode : int {
 // The frame letter of a command: "L", "P", "T", "S" or "R".
 char CommandLetter(int code);
 
-// Reply bytes that end the wait for a command's answer, and how long one try waits.
+// Reply bytes that end the wait for a command's answer, and how long one try
+// waits: 1 s, for the transfer 4 s. On a line slower than 9600 bit/s 8n1 the
+// transfer's frame and 1027-byte reply take longer than there; its
+// timeout grows by that much, keeping the margin it has at 9600 bit/s.
 int AwaitedReplyLength(int code);
-int ReplyTimeoutMs(int code);
+int ReplyTimeoutMs(int code, const PortParameters& line = {});
+// The same growth for the wait for the instrument's data after the
+// counting time (30 s at 9600 bit/s and above).
+int MeasurementGraceMs(const PortParameters& line = {});
+// How long the line must stay quiet before a reply that arrives in pieces
+// counts as whole: 40 ms, or four characters' time on a slow line.
+int QuietMs(const PortParameters& line = {});
 
 // Whether the instrument's answer to a command frame is the one expected:
 // HV of track 1: "UL", "U" or "L"; track 2: "UP", "U" or "P"; time: "UT" or

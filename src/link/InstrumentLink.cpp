@@ -23,23 +23,59 @@ bool AnyByteWithin(Program& program, int ms) {
 
 }  // namespace
 
+LinkExchange::LinkExchange(SerialPort& port) : port_(port), outer_(port.InExchange()) {
+    port_.SetInExchange(true);
+}
+
+LinkExchange::~LinkExchange() { port_.SetInExchange(outer_); }
+
 void OpenPort(Program& program) {
     if (program.Port.IsOpen()) {
         return;
     }
     if (program.Port.Open()) {
         program.Port.ReadAll();
+        return;
+    }
+    const QString problem = program.Port.TakeOpenProblem();
+    if (!problem.isEmpty()) {
+        program.Op.ShowMessage(MessageIcon::Error, u"Chyba komunikace"_s, problem);
     }
 }
 
-int Handshake(Program& program) {
+void WatchForLostDevice(Program& program) {
+    program.Port.SetLostHandler([&program] {
+        program.Op.ShowConnected(false);
+        program.SetStatusText(kLinkLostText);
+    });
+}
+
+namespace {
+
+// The handshake; `stopPressed` tells whether the operator's STOP ended it.
+int RunHandshake(Program& program, bool& stopPressed) {
+    const LinkExchange exchange(program.Port);
     int attempts = 0;
+    // A STOP pressed during the handshake sets InstrumentState 2; one that was
+    // left over from before cannot be told from it, and the handshake's own
+    // stop commands leave the state at 1.
+    bool watchStop = program.InstrumentState != kStopped;
+    const auto stopped = [&] {
+        stopPressed = watchStop && program.InstrumentState == kStopped;
+        return stopPressed;
+    };
     program.SetStatusText(u"Kontrola komunikace"_s);
     program.Time.Pump(0);
+    if (stopped()) {
+        return 1;
+    }
     OpenPort(program);
     for (;;) {
         program.Port.Write(QByteArray(1, 'U'));
         AnyByteWithin(program, kAnswerWaitMs);
+        if (stopped()) {
+            return 1;
+        }
         if (program.Port.ReadAll() == "U") {
             program.SetStatusText(u"Přišla odpověď..."_s);
             return 2;
@@ -52,8 +88,16 @@ int Handshake(Program& program) {
         if (attempts >= 3) {
             SendStop(program);
             program.InstrumentState = kMeasuring;
+            watchStop = true;
         }
     }
+}
+
+}  // namespace
+
+int Handshake(Program& program) {
+    bool stopPressed = false;
+    return RunHandshake(program, stopPressed);
 }
 
 void SendStop(Program& program) {
@@ -75,10 +119,12 @@ void SendStop(Program& program) {
 void CheckLink(Program& program) {
     Operator& op = program.Op;
     if (program.settings.PortNumber == 0) {
-        op.ShowLinkPicture(false);
+        // No instrument: neither the picture nor the indicator may claim a link.
+        op.ShowConnected(false);
         op.SetBusy(false);
         return;
     }
+    const LinkExchange exchange(program.Port);
     op.ShowLinkPicture(false);
     program.SetStatusText(u"Kontrola komunikace s MCA"_s);
     program.Time.Pump(0);
@@ -90,8 +136,12 @@ void CheckLink(Program& program) {
         program.Port.SetPortNumber(program.settings.PortNumber);
         OpenPort(program);
         op.ShowLinkPicture(true);
-        if (Handshake(program) == 1) {
-            op.ShowLinkIndicator(false);
+        bool stopPressed = false;
+        if (RunHandshake(program, stopPressed) == 1) {
+            op.ShowConnected(false);
+            if (stopPressed) {
+                return;
+            }
             op.CloseSplash();
             program.Log().Add(u"Porucha spojení: komunikace s přístrojem nenavázána"_s);
             op.ShowMessage(MessageIcon::Error, u"Chyba komunikace"_s,

@@ -3,6 +3,7 @@
 #include "app/InstrumentValues.h"
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SerialPort.h"
 #include "base/NumberFormat.h"
 #include "base/Rounding.h"
 #include "base/TextNumbers.h"
@@ -19,6 +20,10 @@ namespace {
 
 constexpr int kMaxCountingTime = 16382;
 
+// One command at a time: a press while one is under way (its waits keep the
+// window alive) does nothing, so that nothing closes the port under it.
+bool Busy(const Program& program) { return program.Port.InExchange(); }
+
 void Send(Program& program, int code, double parameter) {
     const auto [high, low] = EncodeWord(parameter);
     QByteArray reply;
@@ -28,6 +33,9 @@ void Send(Program& program, int code, double parameter) {
 }  // namespace
 
 void ManualStart(Program& program) {
+    if (Busy(program)) {
+        return;
+    }
     program.ActiveTrack = 1;
     program.InstrumentState = kReady;
     Send(program, kStart, 0);
@@ -39,6 +47,9 @@ void ManualStop(Program& program) {
 }
 
 void ManualTransfer(Program& program, const std::function<void()>& show) {
+    if (Busy(program)) {
+        return;
+    }
     program.ActiveTrack = 1;
     program.InstrumentState = kReady;
     const auto [high, low] = EncodeWord(0);
@@ -51,6 +62,9 @@ void ManualTransfer(Program& program, const std::function<void()>& show) {
 }
 
 void ManualHighVoltage(Program& program) {
+    if (Busy(program)) {
+        return;
+    }
     program.ActiveTrack = 1;
     program.InstrumentState = kReady;
     for (int track = 1; track <= 2; ++track) {
@@ -71,6 +85,9 @@ void ManualHighVoltage(Program& program) {
 }
 
 void ManualCountingTime(Program& program) {
+    if (Busy(program)) {
+        return;
+    }
     program.ActiveTrack = 1;
     const auto answer = program.Op.InputBox(u"čas měření [s]"_s, u"Čas měření"_s,
                                             QString::number(program.MeasureTime));
@@ -85,6 +102,9 @@ void ManualCountingTime(Program& program) {
 }
 
 void ClearSpectra(Program& program, const std::function<void()>& redraw) {
+    if (Busy(program)) {
+        return;
+    }
     program.ActiveTrack = 1;
     for (int track = 1; track <= 2; ++track) {
         for (int c = 1; c <= program.ChannelCount && c <= kChannels; ++c) {

@@ -7,7 +7,9 @@ namespace kaven {
 struct Program;
 
 // The six buttons of the manual instrument panel of the service technician,
-// one command each. Every press makes track 1 the active track.
+// one command each. Every press makes track 1 the active track. While a
+// command of the link is under way, every button but "Stop měření" does
+// nothing.
 
 // "Start měření": a measurement, waited out as always.
 void ManualStart(Program& program);

@@ -3,36 +3,98 @@
 #include "base/FileIo.h"
 
 #include <QDir>
-#include <QProcessEnvironment>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace kaven {
 
-QString PortDeviceName(int number, const QString& programFolder) {
+namespace {
+
+// The name as the operator can read it: control characters as \xNN.
+QString Escaped(const QString& name) {
+    QString shown;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            shown += u"\\x"_s + QString::number(c.unicode(), 16).rightJustified(2, u'0');
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+PortDevice Checked(const QString& name, const QString& source, int number) {
+    if (DeviceNameAcceptable(name)) {
+        return {name, {}};
+    }
+    return {Escaped(name),
+            u"Název zařízení portu COM"_s + QString::number(number) + u" ("_s + source + u": „"_s +
+                Escaped(name) +
+                u"“) obsahuje řídicí znak, port proto nebyl otevřen. Opravte název zařízení a spusťte kontrolu komunikace znovu."_s};
+}
+
+}  // namespace
+
+bool DeviceNameAcceptable(const QString& name) {
+    if (name.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QByteArray> PortMapEntry(const QByteArray& map, int number) {
+    for (const QByteArray& line : SplitLines(map)) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0) {
+            continue;
+        }
+        bool ok = false;
+        if (line.left(equals).trimmed().toInt(&ok) != number || !ok) {
+            continue;
+        }
+        const QByteArray device = line.mid(equals + 1).trimmed();
+        if (!device.isEmpty()) {
+            return device;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PortDevice> MappedPortDevice(const QByteArray& map, int number) {
+    if (const auto device = PortMapEntry(map, number)) {
+        return Checked(QString::fromLocal8Bit(*device), u"soubor porty.ini"_s, number);
+    }
+    return std::nullopt;
+}
+
+PortDevice ResolvePortDevice(int number, const QString& programFolder) {
 #ifdef Q_OS_WIN
     static_cast<void>(programFolder);
-    return u"COM"_s + QString::number(number);
+    return {u"COM"_s + QString::number(number), {}};
 #else
-    const QString variable = qEnvironmentVariable(("KAVEN_COM" + QByteArray::number(number)).constData());
+    const QByteArray variableName = "KAVEN_COM" + QByteArray::number(number);
+    const QString variable = qEnvironmentVariable(variableName.constData());
     if (!variable.isEmpty()) {
-        return variable;
+        return Checked(variable, u"proměnná prostředí "_s + QString::fromLatin1(variableName), number);
     }
     const FileContent map = ReadWholeFile(QDir(programFolder).filePath(u"porty.ini"_s), 64 * 1024);
     if (map.ok) {
-        for (const QByteArray& line : SplitLines(map.bytes)) {
-            const qsizetype equals = line.indexOf('=');
-            if (equals > 0 && line.left(equals).trimmed().toInt() == number) {
-                const QString device = QString::fromLocal8Bit(line.mid(equals + 1).trimmed());
-                if (!device.isEmpty()) {
-                    return device;
-                }
-            }
+        if (auto device = MappedPortDevice(map.bytes, number)) {
+            return *std::move(device);
         }
     }
-    return u"/dev/ttyS"_s + QString::number(number - 1);
+    return {u"/dev/ttyS"_s + QString::number(number - 1), {}};
 #endif
+}
+
+QString PortDeviceName(int number, const QString& programFolder) {
+    return ResolvePortDevice(number, programFolder).name;
 }
 
 std::optional<PortParameters> ParsePortParameters(const QString& text) {
@@ -62,6 +124,11 @@ QString FormatPortParameters(const PortParameters& p) {
         .arg(QChar(QLatin1Char(p.parity)))
         .arg(p.dataBits)
         .arg(p.stopBits == 1.5 ? u"1.5"_s : QString::number(static_cast<int>(p.stopBits)));
+}
+
+double WireMs(const PortParameters& p, int bytes) {
+    const double bits = 1.0 + p.dataBits + (p.parity == 'n' ? 0.0 : 1.0) + p.stopBits;
+    return 1000.0 * bits * bytes / p.baud;
 }
 
 }  // namespace kaven

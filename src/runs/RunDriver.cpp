@@ -235,6 +235,11 @@ private:
         RepeatBegins(p_);
         p_.InstrumentState = kReady;
         SendTime();
+        // A STOP during the counting time's command or the wait after it
+        // ends the run before a start goes out.
+        if (p_.InstrumentState == kStopped) {
+            return false;
+        }
         p_.InstrumentState = kReady;
         QByteArray reply;
         SendCommand(p_, kStart, 0, 0, reply);

@@ -79,6 +79,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     QtSound sound(clock);
     QtSerialPort port(home);
     Program program(QDir(home), op, clock, sound, port);
+    WatchForLostDevice(program);
 
     LoadChamberList(program, true);
     const QPointer<frmSplash> splash = ShowSplash();
@@ -159,6 +160,13 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
         PlateauWindow(window)->SetPrinter(&printer);
     };
     windows.instrumentBusy = [&window] { return PlateauCommandRunning(window); };
+    windows.wireTrace = [&port, &program](bool on) {
+        if (!on) {
+            port.StopTrace();
+            return true;
+        }
+        return port.StartTrace(program.HomeFile(u"komunikace.log"_s));
+    };
     windows.statistics = [&program, &window] {
         Stati dialog(program, &window);
         dialog.exec();

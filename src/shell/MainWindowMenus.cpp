@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -230,6 +232,22 @@ void MainWindowMenus::BuildManualPanel() {
         layout->addWidget(button);
     }
     layout->addStretch();
+    if (windows_.wireTrace) {
+        trace_ = new QCheckBox(u"Záznam komunikace"_s, panel_);
+        trace_->setObjectName(u"WireTrace"_s);
+        trace_->setToolTip(
+            u"Každý bajt na portu přístroje se zapíše do souboru komunikace.log ve složce programu"_s);
+        connect(trace_, &QCheckBox::toggled, this, [this](bool on) {
+            if (!windows_.wireTrace(on) && on) {
+                const QSignalBlocker quiet(trace_);
+                trace_->setChecked(false);
+                program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
+                                        u"Záznam komunikace nelze zapsat do souboru "_s +
+                                            QDir::toNativeSeparators(program_.HomeFile(u"komunikace.log"_s)));
+            }
+        });
+        layout->addWidget(trace_);
+    }
     strip->addWidget(panel_);
     window_.addToolBar(Qt::TopToolBarArea, strip);
     strip->hide();
@@ -283,6 +301,9 @@ void MainWindowMenus::ToggleServiceMode() {
         }
     } else {
         strip->hide();
+        if (trace_ != nullptr) {
+            trace_->setChecked(false);  // no trace runs on unseen
+        }
         spectra_.CloseBoth();
         window_.TrackSubWindow(1)->showNormal();
         window_.TrackSubWindow(2)->showNormal();

@@ -9,6 +9,8 @@ class QAction;
 class QMenu;
 class QWidget;
 
+class QCheckBox;
+
 namespace kaven {
 
 class ProgramPrinter;
@@ -30,6 +32,9 @@ struct MenuWindows {
     std::function<bool()> instrumentBusy;
     // The ISO 11929 limits of the water samples, after "Analýza".
     std::function<void()> limits;
+    // Turns the wire trace of the instrument's port on or off (the switch of
+    // the manual panel, in service mode only); false when it cannot be written.
+    std::function<bool(bool)> wireTrace;
 };
 
 // The menu bar, the toolbar of ten buttons and the manual instrument panel of
@@ -76,6 +81,7 @@ private:
     QMenu* system_ = nullptr;
     QAction* service_ = nullptr;
     QWidget* panel_ = nullptr;
+    QCheckBox* trace_ = nullptr;
     ProgramPrinter& printer_;
 };
 

@@ -74,7 +74,10 @@ protected:
         }
         QProcess cli;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"KAVEN_COM1"_s, QString::fromLocal8Bit(sim.readLine()).trimmed());
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        // a device named by a link goes away with it (see kaven-sim --link)
+        const qsizetype link = simOptions.indexOf(u"--link"_s);
+        env.insert(u"KAVEN_COM1"_s, link >= 0 ? simOptions.value(link + 1) : device);
         cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(KAVEN_CLI), {u"--home"_s, home.path(), u"measure"_s,
                                               Home(u"DATA/serie.RAD"_s), u"--rows"_s, rows});
@@ -206,7 +209,7 @@ TEST_F(FaultRun, StopWhileACommandAwaitsItsReplyEndsThatCommand) {
 
 TEST_F(FaultRun, TheDeviceVanishingDuringARunEndsItWithoutHanging) {
     WriteSeries(u"2/2"_s);
-    const Result run = Measure({u"--fault"_s, u"vanish"_s}, {}, 90000);
+    const Result run = Measure({u"--fault"_s, u"vanish"_s, u"--link"_s, Home(u"mca"_s)}, {}, 90000);
     EXPECT_NE(run.exitCode, -1);
     EXPECT_FALSE(run.out.contains(u"Data byla přenesena."_s));
     // the results file is still whole and still readable
@@ -219,6 +222,55 @@ TEST_F(FaultRun, WrongRepliesGiveUpWithTheBox) {
     EXPECT_TRUE(run.err.contains(u"Nastala chyba při komunikaci s MCA..."_s));
     EXPECT_TRUE(run.err.contains(u"PC-MCA (komunikace - příkaz č.:1)"_s));
     EXPECT_EQ(run.exitCode, 3);
+}
+
+TEST_F(FaultRun, StopDuringTheStartsHandshakeWritesNoStartFrame) {
+    WriteSeries(u"2/2"_s);
+    const QString record = Home(u"frames.txt"_s);
+    bool timeSet = false;
+    bool pressed = false;
+    // Each handshake takes two unanswered attention bytes (0.6 s); STOP comes
+    // in the one before the start, which follows the counting time.
+    const Result run = Measure({u"--fault"_s, u"deaf:2"_s, u"--record"_s, record},
+                               [&](QProcess& cli, const QString& line) {
+                                   if (line == u"Čas měření v MCA nastaven."_s) {
+                                       timeSet = true;
+                                   } else if (timeSet && !pressed && line == u"Kontrola komunikace"_s) {
+                                       pressed = true;
+                                       PressStop(cli);
+                                   }
+                               });
+    ASSERT_TRUE(pressed);
+    const QString frames = QString::fromUtf8(ReadWholeFile(record).bytes);
+    EXPECT_TRUE(frames.contains(u" T 00 02\n"_s)) << frames.toStdString();
+    EXPECT_TRUE(frames.contains(u" H 00 00\n"_s));
+    EXPECT_FALSE(frames.contains(u" S 00 00"_s)) << frames.toStdString();
+    EXPECT_FALSE(frames.contains(u" R 00 00"_s));
+    EXPECT_FALSE(run.out.contains(u"Start měření"_s));
+    EXPECT_TRUE(run.out.contains(u"Přišla odpověď stav STOP..."_s));
+    EXPECT_TRUE(Saved(N1).isEmpty());
+}
+
+TEST_F(FaultRun, StopDuringTheCountingTimesHandshakeStartsNoMeasurement) {
+    WriteSeries(u"2/2"_s);
+    const QString record = Home(u"frames.txt"_s);
+    bool voltagesSet = false;
+    bool pressed = false;
+    const Result run = Measure({u"--fault"_s, u"deaf:2"_s, u"--record"_s, record},
+                               [&](QProcess& cli, const QString& line) {
+                                   if (line == u"Napětí na TRASE č.2 nastaveno."_s) {
+                                       voltagesSet = true;
+                                   } else if (voltagesSet && !pressed && line == u"Kontrola komunikace"_s) {
+                                       pressed = true;
+                                       PressStop(cli);
+                                   }
+                               });
+    ASSERT_TRUE(pressed);
+    const QString frames = QString::fromUtf8(ReadWholeFile(record).bytes);
+    EXPECT_TRUE(frames.contains(u" P 00 00\n"_s)) << frames.toStdString();
+    EXPECT_FALSE(frames.contains(u" T "_s)) << frames.toStdString();
+    EXPECT_FALSE(frames.contains(u" S 00 00"_s));
+    EXPECT_TRUE(Saved(N1).isEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,13 @@ public:
         process_.start(QStringLiteral(KAVEN_SIM), options);
         if (process_.waitForReadyRead(10000)) {
             device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+        }
+        // A device named by a link is used by that name, which goes away
+        // with it: a pseudo-terminal freed by one test may be taken by
+        // another at once.
+        const qsizetype link = options.indexOf(u"--link"_s);
+        if (link >= 0 && !device_.isEmpty()) {
+            device_ = options.value(link + 1);
         }
     }
     ~Instrument() {
@@ -119,10 +127,47 @@ TEST_F(SimLink, SplitAndSlowRepliesAreReassembled) {
 }
 
 TEST_F(SimLink, DeviceVanishingMidTransferEndsWithoutHanging) {
-    Instrument instrument({u"--fault"_s, u"vanish"_s});
+    Instrument instrument({u"--fault"_s, u"vanish"_s, u"--link"_s, QDir(home.path()).filePath(u"mca"_s)});
     const CliResult transfer = Send(instrument, {u"transfer"_s}, 30000);
     EXPECT_EQ(transfer.exitCode, 3);
     EXPECT_FALSE(transfer.out.contains(u"Data byla přenesena."_s));
+}
+
+TEST_F(SimLink, ALateReplyLeftInTheLineDoesNotSpoilTheNextHandshake) {
+    const QString record = QDir(home.path()).filePath(u"frames.txt"_s);
+    Instrument instrument({u"--fault"_s, u"late-reply:1"_s, u"--record"_s, record});
+    // the first frame's reply comes 1.5 s late, after its timeout and after
+    // the command has ended with a second frame
+    const CliResult first = Send(instrument, {u"hv1"_s, u"800"_s});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains(u"Nepřišla žádná odpověď"_s));
+    QThread::msleep(1000);
+    const qsizetype before = ReadWholeFile(record).bytes.size();
+    const CliResult second = Send(instrument, {u"hv2"_s, u"700"_s});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    // one attention byte, one frame: the stale "L" was dropped on opening
+    EXPECT_EQ(ReadWholeFile(record).bytes.mid(before).split('\n').size() - 1, 2);
+    EXPECT_TRUE(ReadWholeFile(record).bytes.mid(before).contains(" P 02 bc\n"));
+    EXPECT_FALSE(second.out.contains(u"Stop měření"_s));
+}
+
+TEST_F(SimLink, TheTraceHoldsEveryByteBothWays) {
+    Instrument instrument({});
+    const QString trace = QDir(home.path()).filePath(u"trace.log"_s);
+    const CliResult hv = Send(instrument, {u"--trace"_s, trace, u"hv1"_s, u"650"_s});
+    EXPECT_EQ(hv.exitCode, 0) << hv.err.toStdString();
+    const QStringList lines = QString::fromUtf8(ReadWholeFile(trace).bytes).split(u'\n');
+    QStringList traffic;
+    for (const QString& line : lines) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() > 2 && (fields[1] == u"TX" || fields[1] == u"RX")) {
+            traffic.append(fields.mid(1).join(u' '));
+        }
+    }
+    EXPECT_EQ(traffic, (QStringList{u"TX 0000 55 |U|"_s, u"RX 0000 55 |U|"_s,
+                                    u"TX 0000 4C 02 8A |L..|"_s, u"RX 0000 4C |L|"_s}))
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(Send(instrument, {u"--trace"_s, u"/nonexistent/dir/t.log"_s, u"hv1"_s, u"650"_s}).exitCode, 2);
 }
 
 }  // namespace

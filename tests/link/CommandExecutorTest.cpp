@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace kaven {
@@ -247,6 +249,32 @@ TEST(SendCommand, DeviceVanishingMidTransferFailsWithoutHanging) {
     EXPECT_LT(b.clock.MonotonicMs(), 10000);
     SendCommand(b.program, kSetHv1, 0, 0, reply);  // the next command fails the same way
     EXPECT_EQ(b.op.statusTexts.last(), u"Nepřišla odpověď..."_s);
+}
+
+TEST(CommandSet, TimeoutsGrowOnSlowLines) {
+    const auto line = [](const char* text) { return *ParsePortParameters(QString::fromLatin1(text)); };
+    for (const auto& [text, transferMs, graceMs, quietMs] :
+         {std::tuple{"9600,n,8,1", 4000, 30000, 40}, {"115200,n,8,1", 4000, 30000, 40},
+          {"9600,e,8,1", 4108, 30107, 40}, {"2400,n,8,1", 7219, 33210, 40},
+          {"1200,n,8,1", 11511, 37489, 40}, {"110,n,8,1", 96564, 122294, 364}}) {
+        EXPECT_EQ(ReplyTimeoutMs(kTransfer, line(text)), transferMs) << text;
+        EXPECT_EQ(MeasurementGraceMs(line(text)), graceMs) << text;
+        EXPECT_EQ(QuietMs(line(text)), quietMs) << text;
+        EXPECT_EQ(ReplyTimeoutMs(kSetHv1, line(text)), 1000) << text;
+        // the transfer's wire time always fits, with the margin it has at 9600 bit/s
+        EXPECT_GE(ReplyTimeoutMs(kTransfer, line(text)) - WireMs(line(text), 1030), 2926) << text;
+    }
+}
+
+TEST(SendCommand, ATransferAt2400BitPerSecondArrivesInItsFirstFrame) {
+    LinkBench b(sim::Faults{}, 2400);
+    b.port.SetParameters(u"2400,n,8,1"_s);
+    QByteArray reply;
+    SendCommand(b.program, kTransfer, 0, 0, reply);
+    EXPECT_EQ(reply.size(), 1027);
+    EXPECT_EQ(b.program.InstrumentState, kReady);
+    EXPECT_EQ(b.Count("R"), 1);
+    EXPECT_TRUE(b.op.statusTexts.contains(u"Data byla přenesena."_s));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "link/InstrumentLink.h"
 
+#include "link/CommandExecutor.h"
+#include "link/CommandSet.h"
+
 #include "LinkBench.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +32,7 @@ TEST(CheckLink, SilentInstrumentFailsOnce) {
     EXPECT_EQ(b.op.boxes[0].title, u"Chyba komunikace"_s);
     EXPECT_EQ(b.op.boxes[0].text, u"Komunikace s MCA nenavázána."_s);
     EXPECT_FALSE(b.op.linkUp);
+    EXPECT_FALSE(b.op.linkPicture);
     EXPECT_GE(b.op.splashCloses, 1);
     EXPECT_EQ(b.Count("H"), 2);  // the two stops of the handshake, no stop frame of its own
 }
@@ -86,6 +90,41 @@ TEST(WaitSeconds, StopEndsItEarly) {
     };
     WaitSeconds(b.program, 60);
     EXPECT_LT(b.clock.MonotonicMs(), 1100);
+}
+
+TEST(Handshake, StopPressedDuringItEndsTheCommandBeforeItsFrame) {
+    // two unanswered attention bytes before the answer: STOP comes in the wait of one
+    for (const int code : {kStart, kSetHv1, kTransfer}) {
+        LinkBench b(sim::Faults{.deaf = 2});
+        bool pressed = false;
+        b.clock.onPump = [&] {
+            if (!pressed && b.port.Written() == "U") {  // in the wait for the first answer
+                pressed = true;
+                SendStop(b.program);
+            }
+        };
+        QByteArray reply;
+        SendCommand(b.program, code, 1, 2, reply);
+        EXPECT_EQ(b.port.Written(), QByteArray("U") + QByteArray("UH\0\0", 4)) << code;
+        EXPECT_EQ(b.program.InstrumentState, kStopped);
+        EXPECT_FALSE(b.op.statusTexts.contains(u"Nepřišla odpověď..."_s));
+        EXPECT_TRUE(b.op.boxes.isEmpty());
+    }
+}
+
+TEST(CheckLink, StopPressedDuringItsHandshakeEndsIt) {
+    LinkBench b(sim::Faults{.deaf = 2});
+    bool pressed = false;
+    b.clock.onPump = [&] {
+        if (!pressed && b.port.Written() == "U") {
+            pressed = true;
+            SendStop(b.program);
+        }
+    };
+    CheckLink(b.program);
+    EXPECT_EQ(b.port.Written(), QByteArray("U") + QByteArray("UH\0\0", 4));
+    EXPECT_TRUE(b.op.boxes.isEmpty());
+    EXPECT_FALSE(b.op.linkUp);
 }
 
 }  // namespace

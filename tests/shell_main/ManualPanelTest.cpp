@@ -94,5 +94,53 @@ TEST(ManualPanel, StartWaitsOutTheMeasurementAndStopStops) {
     EXPECT_EQ(b.model.Stops(), 1);
 }
 
+TEST(ManualPanel, OneCommandAtATime) {
+    LinkBench b;
+    b.op.TypeNext(u"5"_s);
+    ManualCountingTime(b.program);
+    b.op.prompts.clear();
+    bool pressed = false;
+    int nested = 0;
+    b.clock.onPump = [&] {
+        // the other buttons pressed while the start waits out the measurement
+        if (!pressed && b.program.StatusText().startsWith(u"TRASA 1"_s)) {
+            pressed = true;
+            const QByteArray before = b.port.Written();
+            ManualTransfer(b.program, [&] { ++nested; });
+            ManualStart(b.program);
+            ManualCountingTime(b.program);
+            ClearSpectra(b.program, [&] { ++nested; });
+            EXPECT_EQ(b.port.Written(), before);
+            EXPECT_TRUE(b.port.IsOpen());
+        }
+    };
+    ManualStart(b.program);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(nested, 0);
+    EXPECT_TRUE(b.op.prompts.isEmpty());
+    EXPECT_EQ(b.op.statusTexts.last(), u"Měření bylo ukončeno."_s);
+    EXPECT_EQ(b.Count(Frame('S', 0, 0)), 1);
+    EXPECT_EQ(b.Count(Frame('R', 0, 0)), 0);
+    // once it is over, the panel takes commands again
+    b.clock.onPump = nullptr;
+    ManualTransfer(b.program, [&] { ++nested; });
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(b.Count(Frame('R', 0, 0)), 1);
+}
+
+TEST(ManualPanel, StopIsTakenWhileACommandRuns) {
+    LinkBench b;
+    b.op.TypeNext(u"60"_s);
+    ManualCountingTime(b.program);
+    b.clock.onPump = [&] {
+        if (b.program.StatusText().startsWith(u"TRASA 1"_s)) {
+            ManualStop(b.program);
+        }
+    };
+    ManualStart(b.program);
+    EXPECT_TRUE(b.op.statusTexts.contains(u"Měření bylo ukončeno příkazem STOP..."_s));
+    EXPECT_EQ(b.program.InstrumentState, kStopped);
+}
+
 }  // namespace
 }  // namespace kaven

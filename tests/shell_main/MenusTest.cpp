@@ -8,6 +8,7 @@
 #include "spectra/ui/SpectrumWindows.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,9 +33,14 @@ protected:
     TrackWindow* two = new TrackWindow(*p, 2);
     SpectrumWindows spectra{*p, window};
     int plateauOpened = 0;
+    QList<bool> traceSwitches;
+    bool traceWritable = true;
     ProgramPrinter printer;
     MainWindowMenus menus{*p, window, {one, two}, spectra, printer,
-                          MenuWindows{[this] { ++plateauOpened; }, {}, {}, {}, {}, {}}};
+                          MenuWindows{[this] { ++plateauOpened; }, {}, {}, {}, {}, {}, [this](bool on) {
+                                          traceSwitches.append(on);
+                                          return traceWritable || !on;
+                                      }}};
 };
 
 TEST_F(Menus, EntriesCarryTheirCaptionsAndShortcuts) {
@@ -111,6 +117,27 @@ TEST_F(Menus, ServiceModeOpensOnlyWithThePassword) {
     p.op.TypeNext(std::nullopt);  // closed: the right password entered before still counts
     service->trigger();
     EXPECT_TRUE(service->isChecked());
+}
+
+TEST_F(Menus, TheWireTraceSwitchLivesInServiceModeOnly) {
+    auto* trace = menus.ManualPanel()->findChild<QCheckBox*>(u"WireTrace"_s);
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->text(), u"Záznam komunikace"_s);
+    EXPECT_FALSE(trace->isChecked());  // off by default
+    p.op.TypeNext(u"tralk"_s);
+    menus.Entry(u"m01(6)"_s)->trigger();
+    trace->click();
+    EXPECT_EQ(traceSwitches, QList<bool>{true});
+    menus.Entry(u"m01(6)"_s)->trigger();  // service mode off ends the trace
+    EXPECT_FALSE(trace->isChecked());
+    EXPECT_EQ(traceSwitches, (QList<bool>{true, false}));
+
+    traceWritable = false;
+    menus.Entry(u"m01(6)"_s)->trigger();
+    trace->click();
+    EXPECT_FALSE(trace->isChecked());
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_TRUE(p.op.boxes[0].text.startsWith(u"Záznam komunikace nelze zapsat do souboru "_s));
 }
 
 TEST_F(Menus, WindowArrangement) {

@@ -65,10 +65,14 @@ TEST(PortDialog, ComOffAndEscape) {
     }
     frm_port dialog(*p);
     dialog.PortList()->setCurrentIndex(0);
+    ASSERT_TRUE(p.port.Open());
     const int opens = p.port.opens;
     dialog.findChild<QPushButton*>(u"Ok"_s)->click();
     EXPECT_EQ(p->settings.PortNumber, 0);
-    EXPECT_EQ(p.port.opens, opens);  // "Com OFF" leaves the port alone
+    EXPECT_EQ(p.port.opens, opens);
+    EXPECT_FALSE(p.port.IsOpen());  // "Com OFF": nothing more goes to the instrument
+    EXPECT_FALSE(p.op.linkUp);
+    EXPECT_FALSE(p.op.linkPicture);
 }
 
 }  // namespace

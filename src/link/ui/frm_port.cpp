@@ -118,6 +118,9 @@ void frm_port::Confirm() {
         program_.Port.SetParameters(parameters);
         program_.Port.SetPortNumber(program_.settings.PortNumber);
         program_.Port.Open();
+    } else {
+        // Without an instrument nothing more goes out on the port.
+        program_.Port.Close();
     }
     accept();
     SaveSettings(program_);
