@@ -462,6 +462,8 @@ int Grid::CellHeight() const {
     return PixelsToTwips(CellRect().height(), logicalDpiY());
 }
 
+void Grid::SetOwnChords(QList<QKeyCombination> chords) { m_view->SetOwnChords(std::move(chords)); }
+
 QTableView* Grid::View() const {
     return m_view;
 }

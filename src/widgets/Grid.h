@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QKeyCombination>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -80,6 +82,10 @@ public:
     int CellHeight() const;
     QRect CellRect() const;
     QRect CellRect(int row, int col) const;
+
+    // Chords (Ctrl+X, Ctrl+Tab, ...) that this grid's owner handles as keys,
+    // ahead of any menu entry or frame that has the same shortcut.
+    void SetOwnChords(QList<QKeyCombination> chords);
 
     // The table view inside, for looking at what is shown (tests, printing);
     // its model, selection and edit settings belong to the grid.

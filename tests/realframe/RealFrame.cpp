@@ -202,6 +202,21 @@ void Keys(const QStringList& keys) {
     }
 }
 
+bool KeysAndWaitForTheScreen(const QStringList& keys, std::chrono::milliseconds limit) {
+    const QImage before = Screenshot();
+    Keys(keys);
+    QImage last = before;
+    int still = 0;
+    return WaitUntil(
+        [&] {
+            const QImage now = Screenshot();
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return now != before && still >= 6;
+        },
+        limit);
+}
+
 void Type(const QString& text) {
     Tool(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, text});
     QThread::msleep(60);
@@ -277,7 +292,19 @@ bool Kaven::Start(const QString& home) {
     if (Property(main_, u"_NET_WM_STATE"_s).contains(u"_NET_WM_STATE_HIDDEN"_s)) {
         return true;
     }
-    return WaitSettled(main_) && WaitActive(main_);
+    // The splash stays above everything for its two seconds; a test starts
+    // once it has gone by itself.
+    const bool splashGone = WaitUntil(
+        [&] {
+            for (const XWindow& window : Windows(u"."_s)) {
+                if (Property(window, u"_NET_WM_WINDOW_TYPE"_s).contains(u"SPLASH"_s)) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        6s);
+    return splashGone && WaitSettled(main_) && WaitActive(main_);
 }
 
 bool Kaven::WaitSettled(const XWindow& window, std::chrono::milliseconds limit) const {

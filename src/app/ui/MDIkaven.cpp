@@ -371,6 +371,10 @@ void MDIkaven::moveEvent(QMoveEvent* event) {
 
 void MDIkaven::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // The area watches every key of the program for Ctrl+Tab, its own way
+    // from child window to child window; here Ctrl+Tab belongs to the run
+    // tables, which copy one track's layout to the other with it.
+    QCoreApplication::instance()->removeEventFilter(area_);
     if (!placedFrame_) {
         return;
     }

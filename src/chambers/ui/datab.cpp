@@ -65,6 +65,9 @@ datab::datab(Program& program, ChambersChanged chambersChanged, QWidget* parent)
     grid_->setGeometry(ScreenRect(this, 0, 0, kWidth, 3375));
     connect(grid_, &Grid::DoubleClicked, this, &datab::OpenEditor);
     connect(grid_, &Grid::KeyDown, this, &datab::OnKeyDown);
+    // The register's clipboard keys, although the main menu has Ctrl+X (quit)
+    // and Ctrl+V (working points) as shortcuts.
+    grid_->SetOwnChords({Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_V});
 
     struct ButtonPlace {
         const char16_t* caption;

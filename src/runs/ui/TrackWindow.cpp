@@ -37,6 +37,7 @@ TrackWindow::TrackWindow(Program& program, int track, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     grid_ = new Grid(this);
     grid_->setObjectName(u"Grid1"_s);
+    grid_->SetOwnChords({Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Tab});
     layout->addWidget(grid_);
 
     kinds_ = new QComboBox(grid_);
