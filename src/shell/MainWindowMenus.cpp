@@ -290,7 +290,8 @@ void MainWindowMenus::ToggleServiceMode() {
 
 void MainWindowMenus::Arrange(int track1State, int track2State, bool sideBySide) {
     for (QMdiSubWindow* child : window_.Area()->subWindowList()) {
-        if (child->objectName() == u"Napeti") {
+        if (child->objectName() == u"Napeti" ||
+            (child->widget() != nullptr && child->widget()->objectName() == u"Napeti")) {
             child->hide();
         }
     }

@@ -296,7 +296,7 @@ bool Kaven::Start(const QString& home) {
     // once it has gone by itself.
     const bool splashGone = WaitUntil(
         [&] {
-            for (const XWindow& window : Windows(u"."_s)) {
+            for (const XWindow& window : Windows(QString())) {  // the splash has no name
                 if (Property(window, u"_NET_WM_WINDOW_TYPE"_s).contains(u"SPLASH"_s)) {
                     return false;
                 }
@@ -407,7 +407,7 @@ QString Kaven::Describe() const {
         Tool(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s}).trimmed());
     const QString ids = Tool(u"xdotool"_s, {u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
                                             QString::number(process_.processId()), u"--name"_s,
-                                            u"."_s});
+                                            QString()});
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
         const XWindow window{id.trimmed()};
         const QRect frame = FrameGeometry(window);

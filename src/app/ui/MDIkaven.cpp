@@ -64,6 +64,7 @@ MDIkaven::MDIkaven(Program& program, std::function<void()> endProcess)
     BuildStatusBar();
     track1_ = AddTrackWindow(1);
     track2_ = AddTrackWindow(2);
+    area_->viewport()->installEventFilter(this);
     resize(1024, 720);
     setWindowState(Qt::WindowMinimized);
 }
@@ -183,15 +184,43 @@ void MDIkaven::ArrangeTrackWindows() {
     TileHorizontally();
 }
 
+void MDIkaven::RetileAfterResize() {
+    if (isMinimized()) {
+        return;
+    }
+    // A maximised child (the plateau window) fills the area by itself.
+    for (QMdiSubWindow* w : area_->subWindowList()) {
+        if (w->isVisible() && w->isMaximized()) {
+            return;
+        }
+    }
+    if (track1_->isVisible() && !track1_->isMinimized()) {
+        area_->setActiveSubWindow(track1_);
+    }
+    TileHorizontally();
+}
+
+bool MDIkaven::eventFilter(QObject* watched, QEvent* event) {
+    // The area changes its size with the main window, and also when a bar
+    // above it (the manual panel) comes or goes: the children follow at once.
+    if (watched == area_->viewport() && event->type() == QEvent::Resize) {
+        RetileAfterResize();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MDIkaven::TileHorizontally() { Tile(true); }
 
 void MDIkaven::TileVertically() { Tile(false); }
 
 void MDIkaven::Tile(bool oneBelowTheOther) {
-    // The shown windows, the active one first, sharing the frame evenly.
+    // The shown windows, the active one first, sharing the frame evenly. A
+    // window of a fixed size (the service settings at their corner) keeps its
+    // place and takes no share.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::StackingOrder)) {
-        if (w->isVisible() && !w->isMinimized()) {
+        const bool fixedSize = w->minimumSize() == w->maximumSize();
+        if (w->isVisible() && !w->isMinimized() && !fixedSize) {
             windows.prepend(w);
         }
     }

@@ -60,6 +60,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -69,6 +70,9 @@ private:
     QMdiSubWindow* AddTrackWindow(int track);
     void RefreshClock();
     void Tile(bool oneBelowTheOther);
+    // Unless minimised: track 1's window active and the children one below
+    // the other.
+    void RetileAfterResize();
     // Puts the frame where the placement asked, once more after the window
     // manager has framed the window.
     void PlaceFrame();

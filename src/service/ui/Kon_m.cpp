@@ -398,6 +398,14 @@ void Kon_m::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void Kon_m::moveEvent(QMoveEvent* event) {
+    QMdiSubWindow::moveEvent(event);
+    // At the corner whatever moved it: a tiling of the main window's children too.
+    if (mdiArea() != nullptr && pos() != QPoint(0, 0)) {
+        move(0, 0);
+    }
+}
+
 Kon_m& ServiceSettingsWindow(Program& program, QMdiArea* area,
                              Kon_m::ChambersChanged chambersChanged) {
     if (area != nullptr) {
