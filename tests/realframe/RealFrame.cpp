@@ -256,16 +256,22 @@ QByteArray Kaven::ReadFile(const QString& name) const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool Kaven::Start(const QString& home) {
+bool Kaven::Launch(const QString& home, const QStringList& launcher) {
     QProcessEnvironment environment = ToolEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     environment.remove(u"KAVEN_HOME"_s);
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.start(QStringLiteral(KAVEN_EXECUTABLE),
-                   {u"--home"_s, home.isEmpty() ? home_.path() : home});
-    if (!process_.waitForStarted(5000)) {
+    QStringList command = launcher;
+    command << QStringLiteral(KAVEN_EXECUTABLE) << u"--home"_s
+            << (home.isEmpty() ? home_.path() : home);
+    process_.start(command.takeFirst(), command);
+    return process_.waitForStarted(5000);
+}
+
+bool Kaven::Start(const QString& home) {
+    if (!Launch(home)) {
         return false;
     }
     // The main window may start minimised, so it is looked for among the

@@ -97,6 +97,10 @@ public:
     // the splash has closed (or the main window is minimised).
     // False when it did not come up within the limit.
     bool Start(const QString& home = {});
+    // Only starts the program, through `launcher` when given (a command line
+    // that ends by running the program: the program's path and "--home"
+    // HOME are appended), and waits for nothing.
+    bool Launch(const QString& home = {}, const QStringList& launcher = {});
     bool Running() const;
     // The program's top-level windows that are shown, whose name matches the
     // regular expression `name`.
