@@ -6,6 +6,7 @@
 #include "app/Placement.h"
 #include "chambers/ChamberFile.h"
 #include "runs/ResultsFile.h"
+#include "service/ServicePassword.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,29 @@ TEST(Keys, CtrlXAndCtrlVInTheRegisterCutAndPasteTheCellNotTheMenus) {
     ASSERT_EQ(saved.chambers.size(), 2);
     EXPECT_EQ(saved.chambers[0].Name, u"K2        "_s);
     EXPECT_EQ(saved.chambers[1].Name, u"K1        "_s);
+}
+
+TEST(Keys, EnterInThePasswordPromptConfirmsWhereverTheFocusIs) {
+    Kaven kaven;
+    PlaceNormally(kaven);
+    ASSERT_FALSE(SaveServicePassword(kaven.Home(), u"radon"_s).has_value());
+    ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
+    Keys({u"alt+s"_s, u"s"_s});  // "Systém", "Servis"
+    const XWindow prompt = kaven.WaitWindow(u"^HESLO$"_s);
+    ASSERT_TRUE(prompt.valid()) << kaven.Describe().toStdString();
+    ASSERT_TRUE(kaven.WaitActive(prompt));
+    Type(u"radon"_s);
+    Keys({u"Tab"_s, u"Tab"_s, u"Return"_s});  // the focus on "Zavřít" by now
+    ASSERT_TRUE(kaven.WaitNoWindow(u"^HESLO$"_s));
+    // Confirmed: service mode shows the white manual panel under the toolbar.
+    const QRect client = ClientGeometry(kaven.MainWindow());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return Screenshot(QRect(client.left() + 760, client.top() + 100, 1, 1)).pixel(0, 0) ==
+                   qRgb(255, 255, 255);
+        },
+        3s));
+    KeepScreenshot(Screenshot(), u"keys-password-enter"_s);
 }
 
 }  // namespace
