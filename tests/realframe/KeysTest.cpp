@@ -41,6 +41,23 @@ TEST(Keys, CtrlTabInATrackTableCopiesItsFirstColumnsToTheOtherTrack) {
     EXPECT_EQ(content.rows[2][0][3], u"studna"_s);
 }
 
+TEST(Keys, AListEditorWhoseTableWasClickedKeepsItsKeys) {
+    Kaven kaven;
+    PlaceNormally(kaven);
+    ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
+    // Track 2's table (Tab), its kind list on row 1 ("POZ"), a click on row 3
+    // of the table, which takes no clicks while the list is open, then Enter.
+    Keys({u"Tab"_s, u"Return"_s});
+    Click(ClientGeometry(kaven.MainWindow()).topLeft() + QPoint(312, 517));
+    Keys({u"Return"_s});
+    KeepScreenshot(Screenshot(), u"keys-list-after-click"_s);
+    ASSERT_TRUE(kaven.SaveTables(u"list.rad"_s)) << kaven.Describe().toStdString();
+    const ResultsFileContent content = DecodeResultsFile(kaven.ReadFile(u"DATA/list.rad"_s));
+    ASSERT_GE(content.rows[2].size(), 3);
+    EXPECT_EQ(content.rows[2][0][0], u"POZ"_s);
+    EXPECT_EQ(content.rows[2][2][0], QString());
+}
+
 TEST(Keys, CtrlXAndCtrlVInTheRegisterCutAndPasteTheCellNotTheMenus) {
     Kaven kaven;
     PlaceNormally(kaven);

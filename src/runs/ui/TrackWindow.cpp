@@ -69,6 +69,8 @@ TrackWindow::TrackWindow(Program& program, int track, QWidget* parent)
     connect(grid_, &Grid::KeyDown, this, &TrackWindow::OnKeyDown);
     connect(grid_, &Grid::Clicked, this, &TrackWindow::OnClicked);
     grid_->View()->installEventFilter(this);
+    // The clicks reach the cells' area, not the view around it.
+    grid_->View()->viewport()->installEventFilter(this);
 
     Model().SetChangeListener([this](TableChange change, int row, int column) {
         if (change == TableChange::Shape) {
@@ -258,8 +260,15 @@ void TrackWindow::OnClicked() {
         return;
     }
     if (!tableTakesClicks_) {
-        // The open list keeps the table; the click does not move the cell.
+        // The open list keeps the table; the click does not move the cell,
+        // and the list keeps the keys (Enter, Esc), which the click would
+        // otherwise have given to the table.
         grid_->SetCurrentCell(editRow_, editColumn_);
+        for (QWidget* list : {static_cast<QWidget*>(kinds_), static_cast<QWidget*>(chambers_)}) {
+            if (list->isVisible()) {
+                list->setFocus();
+            }
+        }
         return;
     }
     const int row = grid_->Row();
@@ -292,7 +301,9 @@ bool TrackWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched == grid_->View()) {
         Activate();
     }
-    if (event->type() == QEvent::MouseButtonPress && watched == grid_->View() && Locked()) {
+    const bool press = event->type() == QEvent::MouseButtonPress ||
+                       event->type() == QEvent::MouseButtonDblClick;
+    if (press && watched == grid_->View()->viewport() && Locked()) {
         return true;
     }
     if (event->type() != QEvent::KeyPress) {
