@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractButton;
 class QTableView;
 
 namespace kaven {
@@ -102,6 +103,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PaintCorner();
     struct Span {
         int start = 0;
         int length = 0;
@@ -125,6 +127,7 @@ private:
 
     GridModel* m_model;
     GridView* m_view;
+    QAbstractButton* m_corner = nullptr;
     int m_row = 0;
     int m_col = 0;
     int m_rowSel = 0;

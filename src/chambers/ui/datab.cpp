@@ -27,7 +27,8 @@ namespace kaven {
 
 namespace {
 
-constexpr int kWidth = 7935;
+constexpr int kWidth = 7935;  // the grid's width; the window is narrower
+constexpr int kWindowWidth = 7905;
 constexpr int kHeight = 3960;
 constexpr int kButtonTop = 3480;
 
@@ -348,7 +349,8 @@ datab& OpenChamberRegister(Program& program, QMdiArea* area,
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     }
     window->show();
-    window->setFixedSize(window->sizeHint());
+    // 7905 twips wide with its frame; the grid runs on under the right edge.
+    window->setFixedSize(ScreenPixels(window, kWindowWidth), window->sizeHint().height());
     if (area != nullptr) {
         const QSize room = area->viewport()->size();
         window->move(std::max(0, (room.width() - window->width()) / 2),

@@ -41,7 +41,7 @@ constexpr ColumnLayout kColumns[kWorkingPointColumns] = {
     {u"Číslo", 2000},
     {u"Ref. datum", 1100},
     {u"Aktivita [kBq]", 1400},
-    {u"Účinnost [1/(Bq.s)]", 1750},  // room for its header
+    {u"Účinnost [1/(Bq.s)]", 1500},
     {u"Délka plata [V]", 1500},
     {u"Rel.stoup.[%]", 1500},
 };
