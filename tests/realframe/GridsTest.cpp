@@ -4,6 +4,7 @@
 
 #include "app/Placement.h"
 
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
