@@ -4,7 +4,6 @@
 
 #include "app/Placement.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
