@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,15 @@ TEST(ProgramFolder, ThatCannotBeWrittenIsRefusedWithItsNameNotAsASecondCopy) {
     ASSERT_TRUE(QDir().mkpath(folder));
     QStringList launcher = ReadOnlyLauncher(folder);
     if (!launcher.isEmpty()) {
+        // A container without the right to mount cannot make the folder
+        // read-only for the administrator.
+        QProcess probe;
+        probe.start(u"unshare"_s, {u"-m"_s, u"mount"_s, u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro,size=64k"_s,
+                                   u"tmpfs"_s, folder});
+        if (!probe.waitForFinished(5000) || probe.exitCode() != 0) {
+            GTEST_SKIP() << "running as root without the right to mount a read-only folder: "
+                         << probe.readAllStandardError().toStdString();
+        }
         // sh gets the program as $0, "--home" as $1 ... so the folder is $2.
         launcher.last().replace(u"\"$1\""_s, u"\"$2\""_s);
     }
