@@ -24,6 +24,12 @@ TEST(Keys, CtrlTabInATrackTableCopiesItsFirstColumnsToTheOtherTrack) {
     Kaven kaven;
     PlaceNormally(kaven);
     ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
+    // Minimised and restored once, as an operator does.
+    Tool(u"xdotool"_s, {u"windowminimize"_s, kaven.MainWindow().id});
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Property(kaven.MainWindow(), u"_NET_WM_STATE"_s).contains(u"HIDDEN"_s); }, 3s));
+    ASSERT_TRUE(kaven.Activate(kaven.MainWindow()));
+    ASSERT_TRUE(kaven.WaitSettled(kaven.MainWindow()));
     // Track 1's table has the focus at row 1, column 1: the kind list opens
     // on "POZ"; then a description in column 4.
     Keys({u"Return"_s, u"Return"_s, u"Right"_s, u"Right"_s, u"Right"_s, u"Return"_s});
