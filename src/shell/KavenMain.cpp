@@ -57,6 +57,19 @@ void RefuseSecondInstance(const InstanceLock& lock) {
     box.exec();
 }
 
+// A program folder that cannot be written would lose every setting, result
+// and placement: the program says so, naming the folder, and does not start.
+void RefuseUnwritableFolder(const QString& home) {
+    const QString text =
+        u"Do složky programu %1 nelze zapisovat, nastavení ani výsledky by se neuložily. "
+        u"Program proto nelze spustit. Zvolte složku, do které lze zapisovat "
+        u"(parametr --home SLOŽKA)."_s.arg(QDir::toNativeSeparators(home));
+    std::fprintf(stderr, "Chyba: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    QMessageBox box(QMessageBox::Critical, u"Chyba"_s, text, QMessageBox::Ok);
+    box.exec();
+}
+
 }  // namespace
 
 int KavenMain(int argc, char** argv, const MainHooks& hooks) {
@@ -72,6 +85,10 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
                              .absolutePath();
     if (!QFileInfo::exists(home) && QDir().mkpath(home)) {
         FurnishNewProgramFolder(home);
+    }
+    if (!CanWriteInFolder(home)) {
+        RefuseUnwritableFolder(home);
+        return 1;
     }
 
     QtClock clock;

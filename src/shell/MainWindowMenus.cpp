@@ -17,6 +17,7 @@
 #include "widgets/Grid.h"
 #include "shell/MainCommands.h"
 #include "widgets/MyButton.h"
+#include "widgets/Twips.h"
 #include "shell/ToolbarPictures.h"
 #include "spectra/SpectrumShow.h"
 #include "spectra/ui/SpectrumWindows.h"
@@ -204,12 +205,15 @@ void MainWindowMenus::BuildManualPanel() {
     auto* strip = new QToolBar(u"Picture1"_s, &window_);
     strip->setObjectName(u"Picture1Strip"_s);
     strip->setMovable(false);
+    // White from edge to edge: the bar's own style would paint its grey
+    // over a palette, so the white is a style of the bar and the panel.
+    strip->setStyleSheet(u"QToolBar#Picture1Strip { background: white; border: none; padding: 0; }"
+                         u" QWidget#Picture1 { background: white; }"_s);
     panel_ = new QWidget(strip);
     panel_->setObjectName(u"Picture1"_s);
-    panel_->setAutoFillBackground(true);
-    QPalette white = panel_->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel_->setPalette(white);
+    panel_->setAttribute(Qt::WA_StyledBackground);
+    panel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    panel_->setFixedHeight(TwipsToPixels(615, panel_->logicalDpiY()));
     auto* layout = new QHBoxLayout(panel_);
     layout->setContentsMargins(6, 4, 6, 4);
     const auto show = [this] { spectra_.ShowTransferredSpectra(); };
@@ -315,7 +319,8 @@ void MainWindowMenus::ToggleServiceMode() {
 
 void MainWindowMenus::Arrange(int track1State, int track2State, bool sideBySide) {
     for (QMdiSubWindow* child : window_.Area()->subWindowList()) {
-        if (child->objectName() == u"Napeti") {
+        if (child->objectName() == u"Napeti" ||
+            (child->widget() != nullptr && child->widget()->objectName() == u"Napeti")) {
             child->hide();
         }
     }

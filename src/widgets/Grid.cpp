@@ -4,9 +4,12 @@
 #include "widgets/GridView.h"
 #include "widgets/Twips.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyleOptionHeader>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,6 +58,14 @@ Grid::Grid(QWidget* parent)
         header->setSectionResizeMode(QHeaderView::Fixed);
         header->setMinimumSectionSize(1);
         header->viewport()->installEventFilter(this);
+    }
+
+    // The view draws its corner as a blank button; here it shows the text of
+    // the cell where the fixed row and column meet, like any other header.
+    m_corner = m_view->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_corner != nullptr) {
+        m_corner->installEventFilter(this);
+        connect(m_model, &GridModel::CornerChanged, m_corner, qOverload<>(&QWidget::update));
     }
 
     connect(m_view, &GridView::KeyDown, this, &Grid::KeyDown);
@@ -242,6 +253,10 @@ void Grid::ReadSelection() {
 }
 
 bool Grid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_corner && event->type() == QEvent::Paint) {
+        PaintCorner();
+        return true;
+    }
     if (watched == m_view->horizontalHeader()->viewport()) {
         return HeaderMouse(Qt::Horizontal, event);
     }
@@ -461,6 +476,26 @@ int Grid::CellWidth() const {
 int Grid::CellHeight() const {
     return PixelsToTwips(CellRect().height(), logicalDpiY());
 }
+
+void Grid::PaintCorner() {
+    QPainter painter(m_corner);
+    const QHeaderView* header = m_view->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.rect = m_corner->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = m_model->CornerData(Qt::DisplayRole).toString();
+    option.textAlignment = Qt::AlignCenter;
+    const QVariant back = m_model->CornerData(Qt::BackgroundRole);
+    if (back.canConvert<QBrush>() && back.value<QBrush>().style() != Qt::NoBrush) {
+        option.palette.setBrush(QPalette::Button, back.value<QBrush>());
+        option.palette.setBrush(QPalette::Window, back.value<QBrush>());
+    }
+    painter.setFont(header->font());
+    header->style()->drawControl(QStyle::CE_Header, &option, &painter, header);
+}
+
+void Grid::SetOwnChords(QList<QKeyCombination> chords) { m_view->SetOwnChords(std::move(chords)); }
 
 QTableView* Grid::View() const {
     return m_view;

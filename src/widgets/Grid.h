@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QKeyCombination>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+class QAbstractButton;
 class QTableView;
 
 namespace kaven {
@@ -81,6 +84,10 @@ public:
     QRect CellRect() const;
     QRect CellRect(int row, int col) const;
 
+    // Chords (Ctrl+X, Ctrl+Tab, ...) that this grid's owner handles as keys,
+    // ahead of any menu entry or frame that has the same shortcut.
+    void SetOwnChords(QList<QKeyCombination> chords);
+
     // The table view inside, for looking at what is shown (tests, printing);
     // its model, selection and edit settings belong to the grid.
     QTableView* View() const;
@@ -96,6 +103,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PaintCorner();
     struct Span {
         int start = 0;
         int length = 0;
@@ -119,6 +127,7 @@ private:
 
     GridModel* m_model;
     GridView* m_view;
+    QAbstractButton* m_corner = nullptr;
     int m_row = 0;
     int m_col = 0;
     int m_rowSel = 0;

@@ -122,7 +122,9 @@ void GridModel::SetFixedCols(int fixed) {
 }
 
 void GridModel::CellChanged(int row, int col, const QList<int>& roles) {
-    if (row < m_fixedRows && col >= m_fixedCols) {
+    if (row < m_fixedRows && col < m_fixedCols) {
+        Q_EMIT CornerChanged();
+    } else if (row < m_fixedRows && col >= m_fixedCols) {
         Q_EMIT headerDataChanged(Qt::Horizontal, col - m_fixedCols, col - m_fixedCols);
     } else if (col < m_fixedCols && row >= m_fixedRows) {
         Q_EMIT headerDataChanged(Qt::Vertical, row - m_fixedRows, row - m_fixedRows);
@@ -173,6 +175,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     return RoleOf(CellAt(GridRow(index), GridCol(index)), role);
+}
+
+QVariant GridModel::CornerData(int role) const {
+    return m_fixedRows > 0 && m_fixedCols > 0 ? RoleOf(CellAt(0, 0), role) : QVariant();
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

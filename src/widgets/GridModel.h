@@ -53,6 +53,12 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The cell where the fixed row and the fixed column meet, which the view
+    // shows in its corner; nothing unless both are fixed.
+    QVariant CornerData(int role) const;
+
+Q_SIGNALS:
+    void CornerChanged();
 
 private:
     Cell* Find(int row, int col);

@@ -69,6 +69,15 @@ void GridView::ExtendTo(const QModelIndex& farCorner) {
 bool GridView::event(QEvent* event) {
     // Tab would otherwise move the focus before keyPressEvent sees it; the
     // windows decide themselves where Tab goes.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers chord =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (m_ownChords.contains(QKeyCombination(chord, static_cast<Qt::Key>(key->key())))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {

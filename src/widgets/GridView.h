@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeyCombination>
+#include <QList>
 #include <QTableView>
 
 #include <optional>
@@ -20,6 +22,9 @@ public:
     explicit GridView(QWidget* parent = nullptr);
 
     bool HandlingInput() const { return m_inputDepth > 0; }
+    // Chords the grid's owner handles itself: they reach the grid as keys even
+    // where a menu entry or the window frame has the same shortcut.
+    void SetOwnChords(QList<QKeyCombination> chords) { m_ownChords = std::move(chords); }
 
 Q_SIGNALS:
     void KeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -43,6 +48,7 @@ private:
     void AsInput(Handler&& handler);
     void ExtendTo(const QModelIndex& farCorner);
 
+    QList<QKeyCombination> m_ownChords;
     int m_inputDepth = 0;
     bool m_dragging = false;   // the left button went down on the cells
     bool m_extending = false;  // ... with Shift, so the view never saw the press

@@ -96,19 +96,19 @@ TEST_F(MainFrame, TrackWindowsTileOneAboveTheOtherTrackOneFirst) {
 }
 
 TEST_F(MainFrame, PlacementRoundTripsForANormalWindow) {
-    window.ApplyPlacement(ParsePlacement(FormatPlacement(0, 1500, 3000, 12000, 9000)));
+    window.ApplyPlacement(ParsePlacement(FormatPlacement(0, 1500, 3000, 6000, 4500)));
     EXPECT_EQ(window.windowState(), Qt::WindowNoState);
     EXPECT_EQ(window.y(), 100);
     EXPECT_EQ(window.x(), 200);
-    EXPECT_EQ(window.width(), 800);
-    EXPECT_EQ(window.height(), 600);
+    EXPECT_EQ(window.width(), 400);
+    EXPECT_EQ(window.height(), 300);
     window.SavePlacement();
     const Placement saved = ParsePlacement(ReadWholeFile(p.File(u"MDI_KAVEN.INI"_s)).bytes);
     EXPECT_EQ(saved.windowState, 0);
     EXPECT_EQ(saved.top, 1500);
     EXPECT_EQ(saved.left, 3000);
-    EXPECT_EQ(saved.width, 12000);
-    EXPECT_EQ(saved.height, 9000);
+    EXPECT_EQ(saved.width, 6000);
+    EXPECT_EQ(saved.height, 4500);
 }
 
 TEST_F(MainFrame, MaximisedPlacementIgnoresEdgesAndBadStatesChangeNothing) {

@@ -138,6 +138,13 @@ TEST_F(HistoryGraphs, ThirtyEntriesMoveTheTwentyPointWindow) {
     }
     QTest::keyClick(g.List(), Qt::Key_Down);  // the keyboard selects as well
     EXPECT_EQ(Labels(g), Dates(11));
+    // every line whole, the value to its last digit, beside the scroll bar
+    const QListWidget* list = g.List();
+    for (int line = 0; line < list->count(); ++line) {
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(line)->text()),
+                  list->viewport()->width())
+            << line;
+    }
 }
 
 TEST_F(HistoryGraphs, EachWindowKeepsItsOwnHistory) {

@@ -79,6 +79,7 @@ protected:
 TEST_F(RegisterWindow, ShowsEveryChamberAsStored) {
     EXPECT_EQ(window->objectName(), u"datab"_s);
     EXPECT_EQ(window->windowTitle(), u"Seznam používaných komor"_s);
+    EXPECT_EQ(window->width(), 7905 * window->logicalDpiX() / 1440);  // frame included
     ASSERT_EQ(G().Rows(), 4);
     EXPECT_EQ(G().TextMatrix(0, 0), u" č"_s);
     EXPECT_EQ(G().TextMatrix(0, 2), u"Pozadí/t [Imp/s]"_s);

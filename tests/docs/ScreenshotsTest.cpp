@@ -493,18 +493,20 @@ TEST_F(Screenshots, ResultsOfASeries) {
     RunScene([this](MDIkaven& window) {
         LoadSeries(window, u"0912VZO.RAD"_s, false);
         for (const int track : {1, 2}) {
-            // Scrolled to the right end, where the results stand.
+            // Scrolled to the right, where the results stand, the column
+            // before the activity at the left edge, however wide the tables.
             if (auto* view = window.TrackSubWindow(track)->widget()->findChild<QTableView*>()) {
                 view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
-                Noted().Note(u"quarter"_s, QString::number(view->columnAt(view->viewport()->width() / 4)));
+                view->scrollTo(view->model()->index(0, Activity - 2));
+                Noted().Note(u"left"_s, QString::number(view->columnAt(1) + 1));
             }
         }
         QTimer::singleShot(300, &window, [this, &window] { Finish(window, u"vysledky-serie.png"_s); });
     });
     ExpectSaved("vysledky-serie.png");
-    // a quarter of the way across both tables stands the activity
-    const std::string quarter = std::to_string(int{Activity});
-    EXPECT_EQ(Fact(Seen(), "quarter"), quarter + " | " + quarter);
+    // the activity stands second in both tables
+    const std::string left = std::to_string(int{Activity} - 1);
+    EXPECT_EQ(Fact(Seen(), "left"), left + " | " + left);
 }
 
 TEST_F(Screenshots, CharacteristicLimitsOfTheWaterSamples) {

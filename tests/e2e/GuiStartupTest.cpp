@@ -139,8 +139,8 @@ TEST_F(GuiStartup, ASecondCopyIsRefused) {
     EXPECT_FALSE(QFileInfo::exists(File(u"MDI_KAVEN.INI"_s)));
 }
 
-// A folder the lock cannot be written into is no second copy: the box says
-// that the folder is read-only. (Root writes through permissions, so as root
+// A folder that cannot be written into is no second copy: the program
+// refuses to start and says why, naming the folder. (Root writes through permissions, so as root
 // the folder becomes a read-only file system.)
 TEST_F(GuiStartup, AReadOnlyFolderIsToldAsSuchNotAsASecondCopy) {
     QTemporaryDir elsewhere;
@@ -163,8 +163,8 @@ TEST_F(GuiStartup, AReadOnlyFolderIsToldAsSuchNotAsASecondCopy) {
                                                QFileDevice::ExeOwner);
     }
     const QString boxes = QString::fromUtf8(ReadWholeFile(log).bytes);
-    EXPECT_TRUE(boxes.contains(u"Varování|Do složky "_s + QDir::toNativeSeparators(home.path()) +
-                               u" nelze zapisovat (je jen pro čtení)"_s))
+    EXPECT_TRUE(boxes.contains(u"Chyba|Do složky programu "_s +
+                               QDir::toNativeSeparators(home.path()) + u" nelze zapisovat"_s))
         << boxes.toStdString();
     EXPECT_FALSE(boxes.contains(u"již běží"_s));
 }

@@ -5,6 +5,7 @@
 #include "plateau/ui/Napeti.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
@@ -48,8 +49,13 @@ TEST(PlateauWindowInTheMainWindow, OpensOverTheHiddenTrackWindowsAndCloseBringsT
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.isNull());
     EXPECT_EQ(PlateauSubWindow(main), nullptr);
+    QCoreApplication::processEvents();  // the track windows come back once it has gone
     EXPECT_TRUE(main.TrackSubWindow(1)->isVisible());
     EXPECT_TRUE(main.TrackSubWindow(2)->isVisible());
+    // ... sharing the whole area, with no room kept for the plateau window
+    const int areaHeight = main.Area()->viewport()->height();
+    EXPECT_EQ(main.TrackSubWindow(1)->geometry().top(), 0);
+    EXPECT_NEAR(main.TrackSubWindow(2)->geometry().bottom(), areaHeight - 1, 2);
 
     // A new window starts cleared.
     OpenPlateauWindow(*p, main);

@@ -202,6 +202,21 @@ void Keys(const QStringList& keys) {
     }
 }
 
+bool KeysAndWaitForTheScreen(const QStringList& keys, std::chrono::milliseconds limit) {
+    const QImage before = Screenshot();
+    Keys(keys);
+    QImage last = before;
+    int still = 0;
+    return WaitUntil(
+        [&] {
+            const QImage now = Screenshot();
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return now != before && still >= 6;
+        },
+        limit);
+}
+
 void Type(const QString& text) {
     Tool(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, text});
     QThread::msleep(60);
@@ -241,16 +256,22 @@ QByteArray Kaven::ReadFile(const QString& name) const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool Kaven::Start(const QString& home) {
+bool Kaven::Launch(const QString& home, const QStringList& launcher) {
     QProcessEnvironment environment = ToolEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     environment.remove(u"KAVEN_HOME"_s);
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.start(QStringLiteral(KAVEN_EXECUTABLE),
-                   {u"--home"_s, home.isEmpty() ? home_.path() : home});
-    if (!process_.waitForStarted(5000)) {
+    QStringList command = launcher;
+    command << QStringLiteral(KAVEN_EXECUTABLE) << u"--home"_s
+            << (home.isEmpty() ? home_.path() : home);
+    process_.start(command.takeFirst(), command);
+    return process_.waitForStarted(5000);
+}
+
+bool Kaven::Start(const QString& home) {
+    if (!Launch(home)) {
         return false;
     }
     // The main window may start minimised, so it is looked for among the
@@ -277,7 +298,19 @@ bool Kaven::Start(const QString& home) {
     if (Property(main_, u"_NET_WM_STATE"_s).contains(u"_NET_WM_STATE_HIDDEN"_s)) {
         return true;
     }
-    return WaitSettled(main_) && WaitActive(main_);
+    // The splash stays above everything for its two seconds; a test starts
+    // once it has gone by itself.
+    const bool splashGone = WaitUntil(
+        [&] {
+            for (const XWindow& window : Windows(QString())) {  // the splash has no name
+                if (Property(window, u"_NET_WM_WINDOW_TYPE"_s).contains(u"SPLASH"_s)) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        6s);
+    return splashGone && WaitSettled(main_) && WaitActive(main_);
 }
 
 bool Kaven::WaitSettled(const XWindow& window, std::chrono::milliseconds limit) const {
@@ -380,7 +413,7 @@ QString Kaven::Describe() const {
         Tool(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s}).trimmed());
     const QString ids = Tool(u"xdotool"_s, {u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
                                             QString::number(process_.processId()), u"--name"_s,
-                                            u"."_s});
+                                            QString()});
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
         const XWindow window{id.trimmed()};
         const QRect frame = FrameGeometry(window);

@@ -69,6 +69,10 @@ QString KeepScreenshot(const QImage& image, const QString& name);
 // has the focus, one after the other.
 void Keys(const QStringList& keys);
 void Type(const QString& text);
+// Keys whose effect is only drawn (a child window inside the main window, which
+// X cannot see): sends them, then waits until the screen has changed and been
+// still for a moment. False when nothing changed within the limit.
+bool KeysAndWaitForTheScreen(const QStringList& keys, std::chrono::milliseconds limit = 5s);
 // A click of the left button at a point of the screen.
 void Click(QPoint at, int button = 1);
 void DoubleClick(QPoint at);
@@ -89,9 +93,14 @@ public:
     QByteArray ReadFile(const QString& name) const;
 
     // Starts the program with `--home` on this folder (or on `home` when
-    // given) and waits until its main window is shown and has the focus.
+    // given) and waits until its main window is shown and has the focus and
+    // the splash has closed (or the main window is minimised).
     // False when it did not come up within the limit.
     bool Start(const QString& home = {});
+    // Only starts the program, through `launcher` when given (a command line
+    // that ends by running the program: the program's path and "--home"
+    // HOME are appended), and waits for nothing.
+    bool Launch(const QString& home = {}, const QStringList& launcher = {});
     bool Running() const;
     // The program's top-level windows that are shown, whose name matches the
     // regular expression `name`.

@@ -211,7 +211,27 @@ TEST_F(TrackWindows, NothingReactsWhileARunIsInProgress) {
     p->Tables[1].SetCell(1, SampleNo, u"x"_s);
     QTest::keyClick(one->Table()->View(), Qt::Key_Delete);
     EXPECT_EQ(Table(1).Cell(1, SampleNo), u"x"_s);
+    // a single click on another cell does not move the current cell
+    Grid* grid = one->Table();
+    QWidget* cells = grid->View()->viewport();
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cells->mapFrom(grid, grid->CellRect(3, Code).center()));
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->Col(), SampleNo);
     p->RunInProgress = 0;
+}
+
+TEST_F(TrackWindows, AListWhoseTableWasClickedKeepsItsKeys) {
+    DoubleClick(*two, 1, Code);
+    ASSERT_TRUE(two->EditorOpen());
+    Grid* grid = two->Table();
+    QWidget* cells = grid->View()->viewport();
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cells->mapFrom(grid, grid->CellRect(3, Code).center()));
+    ASSERT_TRUE(two->EditorOpen());  // track 2's table takes no clicks while the list is open
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_FALSE(two->EditorOpen());
+    EXPECT_EQ(Table(2).Cell(1, Code), u"POZ"_s);
 }
 
 TEST_F(TrackWindows, ClickingAWindowMakesItsTrackActive) {

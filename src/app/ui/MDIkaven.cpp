@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -22,6 +23,10 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 #include <cmath>
 
@@ -61,6 +66,7 @@ MDIkaven::MDIkaven(Program& program, std::function<void()> endProcess)
     BuildStatusBar();
     track1_ = AddTrackWindow(1);
     track2_ = AddTrackWindow(2);
+    area_->viewport()->installEventFilter(this);
     resize(1024, 720);
     setWindowState(Qt::WindowMinimized);
 }
@@ -185,15 +191,43 @@ void MDIkaven::ArrangeTrackWindows() {
     TileHorizontally();
 }
 
+void MDIkaven::RetileAfterResize() {
+    if (isMinimized()) {
+        return;
+    }
+    // A maximised child (the plateau window) fills the area by itself.
+    for (QMdiSubWindow* w : area_->subWindowList()) {
+        if (w->isVisible() && w->isMaximized()) {
+            return;
+        }
+    }
+    if (track1_->isVisible() && !track1_->isMinimized()) {
+        area_->setActiveSubWindow(track1_);
+    }
+    TileHorizontally();
+}
+
+bool MDIkaven::eventFilter(QObject* watched, QEvent* event) {
+    // The area changes its size with the main window, and also when a bar
+    // above it (the manual panel) comes or goes: the children follow at once.
+    if (watched == area_->viewport() && event->type() == QEvent::Resize) {
+        RetileAfterResize();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MDIkaven::TileHorizontally() { Tile(true); }
 
 void MDIkaven::TileVertically() { Tile(false); }
 
 void MDIkaven::Tile(bool oneBelowTheOther) {
-    // The shown windows, the active one first, sharing the frame evenly.
+    // The shown windows, the active one first, sharing the frame evenly. A
+    // window of a fixed size (the service settings at their corner) keeps its
+    // place and takes no share.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::StackingOrder)) {
-        if (w->isVisible() && !w->isMinimized()) {
+        const bool fixedSize = w->minimumSize() == w->maximumSize();
+        if (w->isVisible() && !w->isMinimized() && !fixedSize) {
             windows.prepend(w);
         }
     }
@@ -272,6 +306,7 @@ void MDIkaven::LoadPlacement() {
 }
 
 void MDIkaven::ApplyPlacement(const Placement& placement) {
+    placedFrame_.reset();
     if (placement.windowState) {
         switch (*placement.windowState) {
             case 0:
@@ -281,11 +316,9 @@ void MDIkaven::ApplyPlacement(const Placement& placement) {
                 setWindowState(Qt::WindowMinimized);
                 break;
             case 2:
-                // The whole screen first, so that the window fills it even
-                // where no window manager maximises it.
-                if (screen() != nullptr) {
-                    setGeometry(screen()->availableGeometry());
-                }
+                // The window manager's own maximised state: it sizes the
+                // window to the screen and gives it back its normal size when
+                // the operator restores it.
                 setWindowState(Qt::WindowMaximized);
                 break;
             default:
@@ -296,18 +329,104 @@ void MDIkaven::ApplyPlacement(const Placement& placement) {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
         return;
     }
+    // The stored edges are those of the frame, title bar included, as the
+    // placement is saved; the sizes are those of the window's inside.
+    QRect frame(frameGeometry().topLeft(), size());
     if (placement.top) {
-        move(x(), ToPixels(*placement.top));
+        frame.moveTop(ToPixels(*placement.top));
     }
     if (placement.left) {
-        move(ToPixels(*placement.left), y());
+        frame.moveLeft(ToPixels(*placement.left));
     }
     if (placement.width && *placement.width > 0) {
-        resize(ToPixels(*placement.width), height());
+        frame.setWidth(ToPixels(*placement.width));
     }
     if (placement.height && *placement.height > 0) {
-        resize(width(), ToPixels(*placement.height));
+        frame.setHeight(ToPixels(*placement.height));
     }
+    placedFrame_ = frame;
+    PlaceFrame();
+}
+
+void MDIkaven::PlaceFrame() {
+    if (!placedFrame_) {
+        return;
+    }
+    // Until the window manager has framed the window its frame is unknown:
+    // the window is placed as if it had none, and placed again once it has.
+    const QMargins margins(geometry().left() - frameGeometry().left(),
+                           geometry().top() - frameGeometry().top(),
+                           frameGeometry().right() - geometry().right(),
+                           frameGeometry().bottom() - geometry().bottom());
+    const QRect frame =
+        OnScreen(QRect(placedFrame_->topLeft(), placedFrame_->size().grownBy(margins)), margins);
+    if (isVisible() && !margins.isNull()) {
+        placedFrame_.reset();  // the window manager has framed it: placed for good
+    }
+    resize(frame.size().shrunkBy(margins));
+    move(frame.topLeft());
+}
+
+QRect MDIkaven::OnScreen(QRect frame, const QMargins& margins) const {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) {
+        return frame;
+    }
+    // The screen that shows most of the window, else the nearest one (a
+    // placement of a screen since removed).
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    qint64 bestDistance = std::numeric_limits<qint64>::max();
+    for (QScreen* candidate : screens) {
+        const QRect room = candidate->availableGeometry();
+        const QRect common = room.intersected(frame);
+        const qint64 area = common.isEmpty() ? 0 : qint64{common.width()} * common.height();
+        const QPoint gap = room.center() - frame.center();
+        const qint64 distance = qint64{gap.x()} * gap.x() + qint64{gap.y()} * gap.y();
+        if (area > bestArea || (bestArea == 0 && area == 0 && distance < bestDistance)) {
+            best = candidate;
+            bestArea = area;
+            bestDistance = distance;
+        }
+    }
+    const QRect room = best->availableGeometry();
+    // No larger than the screen, and whole on it.
+    const QSize least = minimumSizeHint().grownBy(margins);
+    frame.setWidth(std::clamp(frame.width(), std::min(least.width(), room.width()), room.width()));
+    frame.setHeight(
+        std::clamp(frame.height(), std::min(least.height(), room.height()), room.height()));
+    frame.moveLeft(std::clamp(frame.left(), room.left(), room.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), room.top(), room.bottom() + 1 - frame.height()));
+    return frame;
+}
+
+void MDIkaven::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    PlaceFrame();
+}
+
+void MDIkaven::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The area watches every key of the program for Ctrl+Tab, its own way
+    // from child window to child window; here Ctrl+Tab belongs to the run
+    // tables, which copy one track's layout to the other with it.
+    QCoreApplication::instance()->removeEventFilter(area_);
+    if (!placedFrame_) {
+        return;
+    }
+    // A window manager that puts the window where it was asked moves it no
+    // more, so the frame is looked for a while after the window is shown;
+    // without a window manager no frame comes and the look ends.
+    auto* look = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(look, &QTimer::timeout, this, [this, look, tries] {
+        PlaceFrame();
+        if (!placedFrame_ || ++*tries >= 40) {
+            look->deleteLater();
+            look->stop();
+        }
+    });
+    look->start(50);
 }
 
 void MDIkaven::SavePlacement() {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMdiArea;
@@ -61,6 +62,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildStatusBar();
@@ -68,6 +72,15 @@ private:
     QMdiSubWindow* AddTrackWindow(int track);
     void RefreshClock();
     void Tile(bool oneBelowTheOther);
+    // Unless minimised: track 1's window active and the children one below
+    // the other.
+    void RetileAfterResize();
+    // Puts the frame where the placement asked, once more after the window
+    // manager has framed the window.
+    void PlaceFrame();
+    // `frame` no larger than a screen and whole on the screen that shows most
+    // of it, or on the nearest screen when it lies off every one.
+    QRect OnScreen(QRect frame, const QMargins& margins) const;
     int ToTwips(int pixels) const;
     int ToPixels(int twips) const;
 
@@ -86,6 +99,9 @@ private:
     RunProgressPanel* progress_ = nullptr;
     QMdiSubWindow* track1_ = nullptr;
     QMdiSubWindow* track2_ = nullptr;
+    // Where a normal placement asked for the frame's corner and the inside's
+    // size, until the window manager has framed the window.
+    std::optional<QRect> placedFrame_;
 };
 
 }  // namespace kaven

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QSet>
+#include <QStyle>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -106,9 +107,11 @@ HistoryGraph::HistoryGraph(Program& program, HistoryKind kind, QWidget* parent)
     listFont.setPointSizeF(9.75);
     list_->setFont(listFont);
     list_->setUniformItemSizes(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(list_, &QListWidget::currentRowChanged, this, &HistoryGraph::Select);
 
     setWidget(face);
+    FitListTo({u"00.00.0000 00:00 --> 0.0000"_s});
     for (QWidget* child : findChildren<QWidget*>()) {
         child->installEventFilter(this);
     }
@@ -143,14 +146,38 @@ void HistoryGraph::Read(const HistoryRead& read, const QString& path) {
     }
     if (!read.entries.isEmpty()) {
         entries_ = read.entries;
+        QStringList lines;
         for (const HistoryEntry& entry : std::as_const(entries_)) {
-            list_->addItem(entry.Date + u" --> "_s +
-                           FormatNumber(static_cast<double>(entry.Value), u"0.0000"));
+            lines.append(entry.Date + u" --> "_s +
+                         FormatNumber(static_cast<double>(entry.Value), u"0.0000"));
         }
+        list_->addItems(lines);
+        FitListTo(lines);
         Maluj_graf_U();
     }
     if (!error.isEmpty()) {
         program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s, error);
+    }
+}
+
+void HistoryGraph::FitListTo(const QStringList& lines) {
+    // Every line whole: the list (and the window with it) grows beyond its
+    // 2775 twips when the lines need it, the vertical scroll bar included.
+    int widest = 0;
+    for (const QString& line : lines) {
+        widest = std::max(widest, list_->fontMetrics().horizontalAdvance(line));
+    }
+    const int needed = widest + 2 * list_->frameWidth() + 8 +
+                       list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+    const int extra = needed - list_->width();
+    if (extra <= 0) {
+        return;
+    }
+    list_->resize(needed, list_->height());
+    QWidget* face = widget();
+    face->setFixedSize(face->width() + extra, face->height());
+    if (isVisible()) {
+        setFixedSize(sizeHint());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "chambers/ui/HistoryWindowing.h"
 
 #include <QList>
+#include <QStringList>
 #include <QMdiSubWindow>
 
 class QListWidget;
@@ -63,6 +64,7 @@ private:
     void ShowControlLines();
     void MarkList();
     bool ClosesOnKey(const QKeyEvent& event);
+    void FitListTo(const QStringList& lines);
 
     Program& program_;
     const HistoryKind kind_;

@@ -27,7 +27,8 @@ namespace kaven {
 
 namespace {
 
-constexpr int kWidth = 7935;
+constexpr int kWidth = 7935;  // the grid's width; the window is narrower
+constexpr int kWindowWidth = 7905;
 constexpr int kHeight = 3960;
 constexpr int kButtonTop = 3480;
 
@@ -65,6 +66,9 @@ datab::datab(Program& program, ChambersChanged chambersChanged, QWidget* parent)
     grid_->setGeometry(ScreenRect(this, 0, 0, kWidth, 3375));
     connect(grid_, &Grid::DoubleClicked, this, &datab::OpenEditor);
     connect(grid_, &Grid::KeyDown, this, &datab::OnKeyDown);
+    // The register's clipboard keys, although the main menu has Ctrl+X (quit)
+    // and Ctrl+V (working points) as shortcuts.
+    grid_->SetOwnChords({Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_V});
 
     struct ButtonPlace {
         const char16_t* caption;
@@ -345,7 +349,8 @@ datab& OpenChamberRegister(Program& program, QMdiArea* area,
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     }
     window->show();
-    window->setFixedSize(window->sizeHint());
+    // 7905 twips wide with its frame; the grid runs on under the right edge.
+    window->setFixedSize(ScreenPixels(window, kWindowWidth), window->sizeHint().height());
     if (area != nullptr) {
         const QSize room = area->viewport()->size();
         window->move(std::max(0, (room.width() - window->width()) / 2),

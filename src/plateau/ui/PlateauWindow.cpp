@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -43,7 +44,10 @@ void OpenPlateauWindow(Program& program, MDIkaven& mainWindow) {
     QMdiSubWindow* frame = nullptr;
     if (window == nullptr || window->Closed()) {
         window = new Napeti(program, host.state);
-        window->SetAfterClose([&mainWindow] { mainWindow.ArrangeTrackWindows(); });
+        // Once the plateau window has gone, so that the tiling leaves it out.
+        window->SetAfterClose([&mainWindow] {
+            QTimer::singleShot(0, &mainWindow, [&mainWindow] { mainWindow.ArrangeTrackWindows(); });
+        });
         frame = mainWindow.Area()->addSubWindow(window);
         frame->setWindowIcon(mainWindow.windowIcon());
         host.window = window;

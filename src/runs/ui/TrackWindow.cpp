@@ -40,6 +40,7 @@ TrackWindow::TrackWindow(Program& program, int track, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     grid_ = new Grid(this);
     grid_->setObjectName(u"Grid1"_s);
+    grid_->SetOwnChords({Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Tab});
     layout->addWidget(grid_);
 
     kinds_ = new QComboBox(grid_);
@@ -77,6 +78,8 @@ TrackWindow::TrackWindow(Program& program, int track, QWidget* parent)
     grid_->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_->View(), &QWidget::customContextMenuRequested, this,
             &TrackWindow::ShowContextMenu);
+    // The clicks reach the cells' area, not the view around it.
+    grid_->View()->viewport()->installEventFilter(this);
 
     Model().SetChangeListener([this](TableChange change, int row, int column) {
         if (change == TableChange::Shape) {
@@ -291,8 +294,15 @@ void TrackWindow::OnClicked() {
         return;
     }
     if (!tableTakesClicks_) {
-        // The open list keeps the table; the click does not move the cell.
+        // The open list keeps the table; the click does not move the cell,
+        // and the list keeps the keys (Enter, Esc), which the click would
+        // otherwise have given to the table.
         grid_->SetCurrentCell(editRow_, editColumn_);
+        for (QWidget* list : {static_cast<QWidget*>(kinds_), static_cast<QWidget*>(chambers_)}) {
+            if (list->isVisible()) {
+                list->setFocus();
+            }
+        }
         return;
     }
     const int row = grid_->Row();
@@ -325,7 +335,9 @@ bool TrackWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched == grid_->View()) {
         Activate();
     }
-    if (event->type() == QEvent::MouseButtonPress && watched == grid_->View() && Locked()) {
+    const bool press = event->type() == QEvent::MouseButtonPress ||
+                       event->type() == QEvent::MouseButtonDblClick;
+    if (press && watched == grid_->View()->viewport() && Locked()) {
         return true;
     }
     if (event->type() != QEvent::KeyPress) {

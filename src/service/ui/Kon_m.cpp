@@ -43,7 +43,7 @@ constexpr ColumnLayout kColumns[kWorkingPointColumns] = {
     {u"Číslo", 2000},
     {u"Ref. datum", 1100},
     {u"Aktivita [kBq]", 1400},
-    {u"Účinnost [1/(Bq.s)]", 1750},  // room for its header
+    {u"Účinnost [1/(Bq.s)]", 1500},
     {u"Délka plata [V]", 1500},
     {u"Rel.stoup.[%]", 1500},
 };
@@ -430,6 +430,14 @@ bool Kon_m::eventFilter(QObject* watched, QEvent* event) {
 void Kon_m::resizeEvent(QResizeEvent* event) {
     QMdiSubWindow::resizeEvent(event);
     if (mdiArea() != nullptr) {
+        move(0, 0);
+    }
+}
+
+void Kon_m::moveEvent(QMoveEvent* event) {
+    QMdiSubWindow::moveEvent(event);
+    // At the corner whatever moved it: a tiling of the main window's children too.
+    if (mdiArea() != nullptr && pos() != QPoint(0, 0)) {
         move(0, 0);
     }
 }

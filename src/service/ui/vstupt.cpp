@@ -53,6 +53,9 @@ vstupt::vstupt(QWidget* parent)
     close->setGeometry(Px(this, 5280), Px(this, 600), Px(this, 1095), Px(this, 375));
     connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+    // Enter confirms and Esc closes wherever the focus is, on "Zavřít" too.
+    ok->installEventFilter(this);
+    close->installEventFilter(this);
 }
 
 void vstupt::SetPrompt(const QString& prompt) { prompt_->setText(prompt); }
@@ -83,6 +86,17 @@ void vstupt::showEvent(QShowEvent* event) {
 bool vstupt::eventFilter(QObject* watched, QEvent* event) {
     if (watched == text_ && event->type() == QEvent::FocusIn) {
         QTimer::singleShot(0, text_, &QLineEdit::selectAll);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
