@@ -105,6 +105,12 @@ public:
         SetHv(kSetHv1, p_.settings.Hv[1]);
         SetHv(kSetHv2, p_.settings.Hv[2]);
         WaitSeconds(p_, 2);
+        // A STOP while the voltages were set or settled ends the run before
+        // anything is counted: the repeats would reset the state and start.
+        if (p_.InstrumentState == kStopped) {
+            Finish(true);
+            return;
+        }
 
         if (TrackOnePhase() && TrackTwoPhase()) {
             Finish(true);

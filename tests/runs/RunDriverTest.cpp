@@ -330,6 +330,49 @@ TEST(RunDriverOnTheInstrument, StopInTheSecondRepeatKeepsTheFirstAndSavesAfterEa
 }
 
 
+// STOP pressed while the voltages are set or settle: nothing is counted, the
+// instrument gets neither a counting time nor a start, and no row is
+// evaluated.
+TEST(RunDriverOnTheInstrument, StopBeforeTheFirstRepeatCountsNothing) {
+    enum class When { FirstAttention, VoltageSettling };
+    for (const When when : {When::FirstAttention, When::VoltageSettling}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        LinkBench b({}, 9600);
+        QLocale::setDefault(QLocale::c());
+        QDir(b.folder.path()).mkpath(u"DATA"_s);
+        b.program.settings.Hv[1] = 640;
+        b.program.settings.Hv[2] = 650;
+        for (int t = 1; t <= 2; ++t) {
+            SampleRow(b.program, t, 1, u"60/3"_s);
+            b.program.Tables[t].SetCell(1, Activity, u"7.0000E+00"_s);
+        }
+        b.program.ResultsFilePath = QDir(b.folder.path()).filePath(u"DATA/h.RAD"_s);
+        const int countingTime = b.model.CountingTime();
+        bool pressed = false;
+        b.clock.onPump = [&] {
+            const bool due = when == When::FirstAttention ? b.port.Written() == "U"
+                                                          : b.model.Hv(2) == 650;
+            if (due && !pressed) {
+                pressed = true;
+                SendStop(b.program);
+            }
+        };
+        Windows w;
+        w.answer = std::pair{1, 1};
+        START_MERENI(b.program, w.Hooks());
+        b.clock.onPump = nullptr;
+        QLocale::setDefault(QLocale::system());
+        ASSERT_TRUE(pressed);
+        EXPECT_EQ(b.model.Starts(), 0);
+        EXPECT_EQ(b.model.CountingTime(), countingTime);
+        EXPECT_FALSE(b.port.Written().contains(QByteArray("S\0\0", 3)));
+        for (int t = 1; t <= 2; ++t) {
+            EXPECT_TRUE(b.program.Tables[t].Cell(1, SampleCounts).isEmpty());
+            EXPECT_EQ(b.program.Tables[t].Cell(1, Activity), u"7.0000E+00"_s);
+        }
+    }
+}
+
 // STOP pressed in a given repeat, either while the instrument counts or while
 // a transfer awaits its data, with the rows of one or both tracks measured.
 struct StopCase {
