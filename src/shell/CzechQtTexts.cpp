@@ -6,9 +6,35 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace kaven {
+
+namespace {
+
+// The few words in which the lab's Czech differs from Qt's translation: the
+// standard Cancel button reads "Storno", as on every Czech desktop the lab
+// knows and as the program's own dialogs say it. Installed after Qt's texts,
+// so it is asked first; everything else falls through to them.
+class LabWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        static_cast<void>(disambiguation);
+        static_cast<void>(n);
+        if (context != nullptr && sourceText != nullptr &&
+            std::strcmp(context, "QPlatformTheme") == 0 && std::strcmp(sourceText, "Cancel") == 0) {
+            return u"Storno"_s;
+        }
+        return {};
+    }
+};
+
+}  // namespace
 
 QStringList CzechQtTextFolders(const QString& executableFolder) {
     return {QDir(executableFolder).filePath(u"translations"_s),
@@ -23,6 +49,7 @@ bool InstallCzechQtTexts(QCoreApplication& application) {
             auto* texts = new QTranslator(&application);
             if (texts->load(czech, name, u"_"_s, folder) &&
                 QCoreApplication::installTranslator(texts)) {
+                QCoreApplication::installTranslator(new LabWords(&application));
                 return true;
             }
             delete texts;
