@@ -22,6 +22,7 @@
 #include "link/InstrumentLink.h"
 #include "runs/ResultsFile.h"
 #include "runs/RowValidation.h"
+#include "runs/RunRowKinds.h"
 #include "runs/RunJournal.h"
 #include "runs/RunRoom.h"
 #include "runs/StartProgress.h"
@@ -35,18 +36,6 @@ using namespace Qt::StringLiterals;
 namespace kaven {
 
 namespace {
-
-constexpr int kMaxCountingTime = 16382;
-constexpr int kFallbackCountingTime = 1000;
-
-bool Measured(QStringView code) {
-    return code == u"SPE" || code == u"POZ" || code == u"VZO" || code == u"UCI" || code == u"PRB";
-}
-
-QString CodeAt(const Program& p, int track) {
-    const int row = p.RunPosition[track];
-    return row > 0 && row <= p.Tables[track].RowCount() ? p.Tables[track].Cell(row, Code) : QString();
-}
 
 // Asks for the name of a new results file in the "DATA" folder; empty when
 // the operator gave up.

@@ -10,6 +10,7 @@
 #include "base/TextNumbers.h"
 #include "link/FrameCodec.h"
 #include "link/LineTime.h"
+#include "runs/RunRowKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,19 +24,6 @@ namespace {
 constexpr double kHvSettlingS = 2.0;
 constexpr double kAfterTimeS = 0.5;
 constexpr double kBeforeTransferS = 1.0;
-constexpr int kMaxCountingTime = 16382;
-constexpr int kFallbackCountingTime = 1000;
-
-bool Measured(QStringView code) {
-    return code == u"SPE" || code == u"POZ" || code == u"VZO" || code == u"UCI" || code == u"PRB";
-}
-
-QString CodeAt(const Program& p, int track) {
-    const int row = p.RunPosition[track];
-    return row > 0 && row <= p.Tables[track].RowCount() ? p.Tables[track].Cell(row, Code)
-                                                        : QString();
-}
-
 // The counting time and repeats the row will be measured with, read the way
 // the driver reads them.
 std::pair<int, int> TimeAndRepeats(const Program& p, int track) {
