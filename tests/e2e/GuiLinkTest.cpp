@@ -243,7 +243,23 @@ TEST_F(GuiLink, ADeviceGoneWhileIdleCostsNothingAndComesBackOnTheNextCommand) {
     EXPECT_EQ(ReadWholeFile(File(u"boxes.log"_s)).bytes, QByteArray());
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST_F(GuiLink, AChatteringDeviceWhileIdleGrowsNoMemory) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer holds freed memory in its quarantine, so the resident "
+                        "size shows no bound here; the debug and release builds measure it";
+    }
     Instrument chatty({u"--fault"_s, u"chatter"_s});
     ASSERT_FALSE(chatty.Device().isEmpty());
     PlugIn(chatty.Device());
