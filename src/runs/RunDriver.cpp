@@ -282,6 +282,14 @@ private:
         if (row <= 0 || p_.MeasurementNo > 3) {
             return;
         }
+        // The first counts of this measurement replace all repeat cells of
+        // an earlier one, so that the row never shows repeats it did not
+        // count now (a STOP, or fewer repeats than last time).
+        if (p_.MeasurementNo == 1) {
+            for (int k = 1; k < 3; ++k) {
+                p_.Tables[track].SetCell(row, N1 + k, QString());
+            }
+        }
         p_.Tables[track].SetCell(
             row, N1 + p_.MeasurementNo - 1,
             FormatNumber(p_.RoiSums[static_cast<std::size_t>(p_.MeasurementNo)][track], u"######0"));
