@@ -311,9 +311,19 @@ private:
         WriteRepeatCount(track);
     }
 
+    // The save after a repeat guards against a crash; when it fails (a full
+    // disk) the series measures on with its data in the tables: the status
+    // line and the journal say so, and the save at the run's end tries again
+    // and shows its box if it fails too.
     void SaveAfterRepeat() {
-        if (!p_.ResultsFilePath.isEmpty()) {
-            SaveResultsFile(p_, p_.ResultsFilePath);
+        if (p_.ResultsFilePath.isEmpty()) {
+            return;
+        }
+        if (const auto failure = SaveResultsFileUnshown(p_, p_.ResultsFilePath)) {
+            const QString text =
+                u"Soubor %1 nelze uložit (%2), měří se dál: data zůstávají v tabulkách a "
+                "uložení se zkusí znovu."_s.arg(QDir::toNativeSeparators(p_.ResultsFilePath), *failure);
+            p_.SetStatusText(text);  // the journal has it from the save
         }
     }
 
