@@ -63,9 +63,7 @@ std::unique_ptr<QSocketNotifier> StopOnSignal(Program& program) {
     QObject::connect(notifier.get(), &QSocketNotifier::activated, [&program] {
         char stop = 0;
         [[maybe_unused]] const auto got = read(g_stopPipe[0], &stop, 1);
-        if (program.RunInProgress != 0) {
-            SendStop(program);
-        }
+        SendStop(program);
     });
     Catch(SIGUSR1, false);
     Catch(SIGINT, true);
