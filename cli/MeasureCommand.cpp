@@ -14,12 +14,12 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 
 #include <memory>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -31,14 +31,30 @@ namespace {
 
 #ifdef Q_OS_UNIX
 int g_stopPipe[2] = {-1, -1};
+// The signal (SIGINT or SIGTERM) that interrupted the run; 0 while none did.
+volatile std::sig_atomic_t g_interrupt = 0;
 
-void OnStopSignal(int) {
+void OnStopSignal(int signal) {
+    if (signal != SIGUSR1) {
+        g_interrupt = signal;
+    }
     const char stop = 'S';
     [[maybe_unused]] const auto written = write(g_stopPipe[1], &stop, 1);
 }
 
-// SIGUSR1 presses STOP: the signal only writes a byte, and the event loop,
-// which every wait of the run pumps, hands it to SendStop.
+void Catch(int signal, bool once) {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // A second Ctrl+C ends the program at once, should the STOP hang.
+    action.sa_flags = static_cast<int>(SA_RESTART | (once ? SA_RESETHAND : 0U));
+    sigaction(signal, &action, nullptr);
+}
+
+// SIGUSR1 presses STOP; SIGINT and SIGTERM do what quitting the program
+// during a run does: STOP, and the run ends as after it, its completed
+// repeats evaluated and saved. The signal only writes a byte, and the event
+// loop, which every wait of the run pumps, hands it to SendStop.
 std::unique_ptr<QSocketNotifier> StopOnSignal(Program& program) {
     if (pipe(g_stopPipe) != 0) {
         return {};
@@ -49,11 +65,16 @@ std::unique_ptr<QSocketNotifier> StopOnSignal(Program& program) {
         [[maybe_unused]] const auto got = read(g_stopPipe[0], &stop, 1);
         SendStop(program);
     });
-    std::signal(SIGUSR1, OnStopSignal);
+    Catch(SIGUSR1, false);
+    Catch(SIGINT, true);
+    Catch(SIGTERM, true);
     return notifier;
 }
+
+int Interrupt() { return g_interrupt; }
 #else
 std::unique_ptr<QObject> StopOnSignal(Program&) { return {}; }
+int Interrupt() { return 0; }
 #endif
 
 // Where the START stands, on standard error, a line each time that changes:
@@ -112,6 +133,13 @@ int RunMeasureCommand(Program& program, const QStringList& arguments) {
     // A spectrum row leaves its file in DATA as in the program's window.
     windows.finishSpectrumRow = [&program](int track) { SaveSpectrumRow(program, track); };
     START_MERENI(program, windows);
+    if (const int signal = Interrupt(); signal != 0) {
+        std::fputs(u"Měření přerušeno signálem %1.\n"_s.arg(signal == SIGINT ? u"SIGINT"_s : u"SIGTERM"_s)
+                       .toUtf8()
+                       .constData(),
+                   stderr);
+        return kExitInterrupted + signal;
+    }
     return static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError : kExitOk;
 }
 

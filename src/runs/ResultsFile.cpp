@@ -179,23 +179,33 @@ bool SameFile(const QString& a, const QString& b) {
     return QFileInfo(QDir::fromNativeSeparators(a)) == QFileInfo(QDir::fromNativeSeparators(b));
 }
 
-}  // namespace
-
-bool SaveWouldDestroy(Program& program, const QString& path) {
+// The note of a file loaded in this session whose content the tables could
+// not take whole; null for any other file.
+const Program::PartlyLoadedFile* PartlyLoadedAs(const Program& program, const QString& path) {
     if (path.isEmpty()) {
-        return false;
+        return nullptr;
     }
     for (const Program::PartlyLoadedFile& partly : program.PartlyLoaded) {
         if (SameFile(partly.path, path)) {
-            program.Op.ShowMessage(
-                MessageIcon::Warning, u"Pozor"_s,
-                u"Soubor %1 nelze přepsat: tabulky z něj při načtení nepřevzaly %2. Uložením by "
-                "se tyto údaje ztratily, proto nebylo nic zapsáno.\rUložte data pod jiným "
-                "jménem."_s.arg(path, partly.leftOut));
-            return true;
+            return &partly;
         }
     }
-    return false;
+    return nullptr;
+}
+
+}  // namespace
+
+bool SaveWouldDestroy(Program& program, const QString& path) {
+    const auto* partly = PartlyLoadedAs(program, path);
+    if (partly == nullptr) {
+        return false;
+    }
+    program.Op.ShowMessage(
+        MessageIcon::Warning, u"Pozor"_s,
+        u"Soubor %1 nelze přepsat: tabulky z něj při načtení nepřevzaly %2. Uložením by "
+        "se tyto údaje ztratily, proto nebylo nic zapsáno.\rUložte data pod jiným "
+        "jménem."_s.arg(path, partly->leftOut));
+    return true;
 }
 
 bool SaveResultsFile(Program& program, const QString& path) {
@@ -209,6 +219,18 @@ bool SaveResultsFile(Program& program, const QString& path) {
     }
     program.Op.SetCaption(Caption(path));
     return true;
+}
+
+std::optional<QString> SaveResultsFileUnshown(Program& program, const QString& path) {
+    if (const auto* partly = PartlyLoadedAs(program, path)) {
+        return u"tabulky z něj při načtení nepřevzaly %1"_s.arg(partly->leftOut);
+    }
+    const BusyPointer busy(program.Op);
+    if (const auto failure = SaveProgramFile(program, path, EncodeResultsFile(program.Tables))) {
+        return failure->reason;
+    }
+    program.Op.SetCaption(Caption(path));
+    return std::nullopt;
 }
 
 bool LoadResultsFile(Program& program, const QString& path) {

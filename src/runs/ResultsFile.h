@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kaven {
 
 struct Program;
@@ -51,6 +53,11 @@ QByteArray EncodeResultsFile(const PerTrack<RunTable>& tables);
 // a file loaded in this session whose content the tables could not take
 // whole is refused, with nothing written (SaveWouldDestroy).
 bool SaveResultsFile(Program& program, const QString& path);
+
+// The same without a box: why the file was not saved (the journal notes it
+// too), nothing when it was. For the saves in the midst of a run, whose
+// failure must not hold the series until someone answers.
+std::optional<QString> SaveResultsFileUnshown(Program& program, const QString& path);
 
 // Whether saving to `path` would destroy what the tables left out when that
 // file was loaded (rows beyond 20, text beyond the last column); if so the

@@ -271,6 +271,14 @@ private:
         if (row <= 0 || p_.MeasurementNo > 3) {
             return;
         }
+        // The first counts of this measurement replace all repeat cells of
+        // an earlier one, so that the row never shows repeats it did not
+        // count now (a STOP, or fewer repeats than last time).
+        if (p_.MeasurementNo == 1) {
+            for (int k = 1; k < 3; ++k) {
+                p_.Tables[track].SetCell(row, N1 + k, QString());
+            }
+        }
         p_.Tables[track].SetCell(
             row, N1 + p_.MeasurementNo - 1,
             FormatNumber(p_.RoiSums[static_cast<std::size_t>(p_.MeasurementNo)][track], u"######0"));
@@ -292,9 +300,19 @@ private:
         WriteRepeatCount(track);
     }
 
+    // The save after a repeat guards against a crash; when it fails (a full
+    // disk) the series measures on with its data in the tables: the status
+    // line and the journal say so, and the save at the run's end tries again
+    // and shows its box if it fails too.
     void SaveAfterRepeat() {
-        if (!p_.ResultsFilePath.isEmpty()) {
-            SaveResultsFile(p_, p_.ResultsFilePath);
+        if (p_.ResultsFilePath.isEmpty()) {
+            return;
+        }
+        if (const auto failure = SaveResultsFileUnshown(p_, p_.ResultsFilePath)) {
+            const QString text =
+                u"Soubor %1 nelze uložit (%2), měří se dál: data zůstávají v tabulkách a "
+                "uložení se zkusí znovu."_s.arg(QDir::toNativeSeparators(p_.ResultsFilePath), *failure);
+            p_.SetStatusText(text);  // the journal has it from the save
         }
     }
 

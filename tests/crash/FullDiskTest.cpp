@@ -3,6 +3,7 @@
 // words, and leaves the file it would have replaced byte for byte.
 
 #include "CrashVersions.h"
+#include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "app/SaveFile.h"
 #include "app/SettingsFile.h"
@@ -265,6 +266,50 @@ TEST(FullDisk, AStartAsksFirstWhenTheFolderLacksRoomForTheRun) {
         << p.op.boxes[0].text.toStdString();
     EXPECT_TRUE(locks.isEmpty());  // no run
     EXPECT_EQ(p->RunPosition[1], 0);  // the next START proposes row 1 again
+    EXPECT_EQ(ReadWholeFile(p->ResultsFilePath).bytes, before);
+}
+
+// A disk that runs full during a series: the saves after the repeats fail
+// without a box, so the series measures on unattended; the save at its end
+// fails too and shows the box once. The counts stay in the tables.
+TEST(FullDisk, ASeriesMeasuresOnWhenTheSavesAfterItsRepeatsFail) {
+    SmallDisk disk;
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no small file system to fill: " << disk.WhyNot().toStdString();
+    }
+    TestProgram p;
+    p->Home = QDir(disk.Path());
+    ASSERT_TRUE(QDir(disk.Path()).mkpath(u"DATA"_s));
+    ResultsFileBuilder file(2);
+    file.Row(1, 1, {{Code, u"POZ"_s}, {Chamber, u"K1        "_s}, {TimeRepeats, u"10/3"_s}});
+    p->Tables = file.Tables();
+    p->ResultsFilePath = p->HomeFile(u"DATA/serie.RAD"_s);
+    ASSERT_TRUE(SaveResultsFile(*p, p->ResultsFilePath));
+    const QByteArray before = ReadWholeFile(p->ResultsFilePath).bytes;
+    ASSERT_TRUE(disk.Fill());
+
+    RunWindows windows;
+    windows.chooseRows = [](int, int, int) { return std::pair{1, 0}; };
+    p.op.AnswerNext(true);  // measure in spite of the little room
+    p.journal.lines.clear();
+    START_MERENI(*p, windows);
+
+    QStringList errors;
+    for (const auto& box : p.op.boxes) {
+        if (!box.question) {
+            errors.append(box.title + u": "_s + box.text);
+        }
+    }
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith(u"Chyba: Došlo k chybě při čtení/zápisu souboru "_s));
+    EXPECT_TRUE(errors[0].contains(kNoSpace)) << errors[0].toStdString();
+    EXPECT_EQ(p.op.statusTexts.filter(u"měří se dál"_s).size(), 3) << p.op.statusTexts.join(u'\n').toStdString();
+    // every save failed and the journal says so: three repeats and the end
+    EXPECT_EQ(p.journal.lines.filter(u" NEULOŽEN: "_s + kNoSpace).size(), 4)
+        << p.journal.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(p->Tables[1].Cell(1, BackgroundCounts).endsWith(u"/30"_s))
+        << p->Tables[1].Cell(1, BackgroundCounts).toStdString();
+    EXPECT_FALSE(p->Tables[1].Cell(1, N3).isEmpty());
     EXPECT_EQ(ReadWholeFile(p->ResultsFilePath).bytes, before);
 }
 

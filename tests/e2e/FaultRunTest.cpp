@@ -175,6 +175,35 @@ TEST_F(FaultRun, StopInTheSecondOfThreeRepeatsLeavesBothTracksWithTheFirst) {
     }
 }
 
+// Ctrl+C or a TERM from outside ends the run as STOP does: the instrument is
+// told to stop, the completed repeat is evaluated and saved, and the exit
+// code says which signal ended it.
+TEST_F(FaultRun, AnInterruptStopsTheInstrumentAndSavesTheCompletedRepeats) {
+    for (const auto& [signal, exitCode] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        SCOPED_TRACE(signal);
+        WriteSeries(u"3/3"_s);
+        const QString record = Home(u"frames%1.txt"_s.arg(signal));
+        bool sent = false;
+        const Result run = Measure({u"--record"_s, record}, [&](QProcess& cli, const QString& line) {
+            if (!sent && line.contains(u"Probíhá měření č.:2"_s)) {
+                sent = true;
+                ::kill(static_cast<pid_t>(cli.processId()), signal);
+            }
+        });
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(run.exitCode, exitCode) << run.err.toStdString();
+        const QString frames = QString::fromUtf8(ReadWholeFile(record).bytes);
+        const qsizetype secondStart = frames.lastIndexOf(u" S 00 00"_s);
+        ASSERT_GE(secondStart, 0) << frames.toStdString();
+        EXPECT_GT(frames.indexOf(u" H 00 00"_s, secondStart), secondStart) << frames.toStdString();
+        EXPECT_EQ(Saved(SampleCounts), Saved(N1) + u"/3"_s);
+        EXPECT_FALSE(Saved(N1).isEmpty());
+        EXPECT_TRUE(Saved(N2).isEmpty());
+        EXPECT_FALSE(Saved(Activity).isEmpty());
+        EXPECT_TRUE(run.err.contains(u"přerušeno signálem"_s)) << run.err.toStdString();
+    }
+}
+
 TEST_F(FaultRun, ASpectrumRowWritesItsFileAsInTheWindow) {
     ResultsFileBuilder file(3);
     file.Row(1, 1, {{Code, u"SPE"_s}, {TimeRepeats, u"2/1"_s}, {Description, u"voda.sp1"_s}})

@@ -393,10 +393,18 @@ TEST_P(StopDuringARun, EachTrackIsEvaluatedWithExactlyTheCompletedRepeats) {
     LinkBench b({}, 9600);  // transfers take a second on the line: STOP can reach them
     QLocale::setDefault(QLocale::c());
     QDir(b.folder.path()).mkpath(u"DATA"_s);
-    const QString earlier = u"7.0000E+00"_s;  // a result of an earlier evaluation
+    // The row was measured before: its counts, repeat cells and result stay
+    // only when this measurement delivers no counts of its own.
+    const QString earlier = u"7.0000E+00"_s;
+    const QString earlierCounts = u"2997/180"_s;
+    const QString earlierRepeat = u"999"_s;
     for (int t = 1; t <= 2; ++t) {
         SampleRow(b.program, t, 1, u"60/3"_s);
         b.program.Tables[t].SetCell(1, Activity, earlier);
+        b.program.Tables[t].SetCell(1, SampleCounts, earlierCounts);
+        for (int k = 0; k < 3; ++k) {
+            b.program.Tables[t].SetCell(1, N1 + k, earlierRepeat);
+        }
     }
     b.program.ResultsFilePath = QDir(b.folder.path()).filePath(u"DATA/s.RAD"_s);
     bool pressed = false;
@@ -422,16 +430,21 @@ TEST_P(StopDuringARun, EachTrackIsEvaluatedWithExactlyTheCompletedRepeats) {
         }
         SCOPED_TRACE(t);
         const RunTable& table = b.program.Tables[t];
+        if (c.completed == 0) {
+            // no counts: the row stays as the earlier measurement left it
+            EXPECT_EQ(table.Cell(1, SampleCounts), earlierCounts);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(table.Cell(1, N1 + k), earlierRepeat) << k;
+            }
+            EXPECT_EQ(table.Cell(1, Activity), earlier);  // no result from empty counts
+            continue;
+        }
         double sum = 0;
         for (int k = 1; k <= 3; ++k) {
             const QString n = table.Cell(1, N1 + k - 1);
             EXPECT_EQ(n.isEmpty(), k > c.completed) << k << ": " << n.toStdString();
+            EXPECT_NE(n, earlierRepeat) << k;
             sum += n.toDouble();
-        }
-        if (c.completed == 0) {
-            EXPECT_TRUE(table.Cell(1, SampleCounts).isEmpty());
-            EXPECT_EQ(table.Cell(1, Activity), earlier);  // no result from empty counts
-            continue;
         }
         const QString counts = table.Cell(1, SampleCounts);
         EXPECT_EQ(counts, FormatNumber(sum, u"######0") + u'/' + FormatNumber(c.completed * 60, u"#####0"));
