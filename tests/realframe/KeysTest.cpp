@@ -194,5 +194,18 @@ TEST(Keys, AChildWindowsAccessKeysWinOverTheMenuBar) {
     KeepScreenshot(Screenshot(), u"keys-access-data-u"_s);
 }
 
+TEST(Keys, ADialogsAccessKeysStayInIt) {
+    Kaven kaven;
+    PlaceNormally(kaven);
+    ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
+    Keys({u"alt+s"_s, u"k"_s});  // "Systém", "Komunikaxce"
+    const XWindow port = kaven.WaitWindow(u"^Nastavení komunikace$"_s);
+    ASSERT_TRUE(port.valid()) << kaven.Describe().toStdString();
+    ASSERT_TRUE(kaven.WaitActive(port));
+    Keys({u"alt+o"_s});  // its "&Ok"
+    EXPECT_TRUE(kaven.WaitNoWindow(u"^Nastavení komunikace$"_s)) << kaven.Describe().toStdString();
+    EXPECT_FALSE(kaven.WaitWindow(u"^O programu"_s, 500ms).valid()) << "Alt+O opened the About box";
+}
+
 }  // namespace
 }  // namespace kaven::realframe
