@@ -55,6 +55,21 @@ bool Usable(const QWidget* widget) {
     return widget != nullptr && widget->isVisible() && widget->isEnabled();
 }
 
+// Whether a control of `window` shows `key` as its access key, usable or not
+// (a button disabled for the moment keeps its key from the menu bar).
+bool Shows(QWidget* window, QKeyCombination key) {
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (widget->isVisible()) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(AccessText(widget));
+            if (!mnemonic.isEmpty() && mnemonic[0] == key) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 ChildWindowKeys::ChildWindowKeys(QObject* parent) : QObject(parent) {}
@@ -138,11 +153,12 @@ bool ChildWindowKeys::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     QWidget* window = ChildWindowOf(focus);
-    if (window == nullptr || Answering(window, *chord).isEmpty()) {
+    if (window == nullptr || !Shows(window, *chord)) {
         return QObject::eventFilter(watched, event);
     }
     // The child window keeps the key from the shortcuts (the menu bar's
-    // among them); its own press then does the work.
+    // among them); its own press then does the work, or nothing when the
+    // controls with the key are disabled just now.
     key->accept();
     if (!override && !key->isAutoRepeat()) {
         Press(window, focus, *chord);

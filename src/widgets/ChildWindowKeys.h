@@ -20,10 +20,10 @@ namespace kaven {
 // - several answer it: each press moves the focus on to the next of them
 //   after the one that has it, in the window's focus order, and clicks none;
 //   Enter or Space then clicks the focused one;
-// - none answers it: the key goes on as before, to the menu bar.
+// - the controls with the key are disabled just now: nothing happens;
+// - no control shows the key: it goes on as before, to the menu bar.
 //
-// Buttons and check boxes count, and labels with a buddy; hidden or disabled
-// ones do not. Top-level dialogs need none of this: the menu bar lives in
+// Buttons and check boxes count, and labels with a buddy; hidden ones do not. Top-level dialogs need none of this: the menu bar lives in
 // another window.
 class ChildWindowKeys : public QObject {
     Q_OBJECT
