@@ -3,6 +3,8 @@
 #include "shell/ProgramIdentity.h"
 #include "widgets/Twips.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -60,6 +62,7 @@ frmSplash::frmSplash(QWidget* owner)
     closeTimer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may go up to 5 % early
     closeTimer_.setInterval(kOpenMs);
     connect(&closeTimer_, &QTimer::timeout, this, &QWidget::close);
+    qApp->installEventFilter(this);
 
     const QScreen* screen = owner_ != nullptr ? owner_->screen() : QGuiApplication::primaryScreen();
     const QRect over = owner_ != nullptr && owner_->isVisible()
@@ -97,6 +100,20 @@ void frmSplash::showEvent(QShowEvent* event) {
 
 void frmSplash::mousePressEvent(QMouseEvent*) {
     close();
+}
+
+// A box, a dialog or any modal window that opens while the splash is shown
+// would open beneath it: the splash goes first.
+bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && (qobject_cast<const QDialog*>(widget) != nullptr ||
+                                   widget->windowModality() != Qt::NonModal)) {
+            qApp->removeEventFilter(this);
+            close();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // The background picture: a counting spectrum with the decay curve over it,

@@ -10,7 +10,8 @@ namespace kaven {
 // The splash window that greets the operator while the program starts: the
 // program's title and version over a picture, above every other window. It
 // closes by itself two seconds after it opened, or at once when clicked, and
-// deletes itself when closed.
+// deletes itself when closed. It also closes the moment any dialog or modal
+// window of the program opens, so that no box waits for an answer behind it.
 class frmSplash : public QWidget {
     Q_OBJECT
 
@@ -25,6 +26,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* AddLabel(const char* name, int topTwips, int heightTwips, const QString& text);

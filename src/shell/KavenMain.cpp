@@ -21,6 +21,7 @@
 #include "service/ServicePassword.h"
 #include "plateau/ui/Napeti.h"
 #include "plateau/ui/PlateauWindow.h"
+#include "widgets/ChildWindowKeys.h"
 #include "service/ui/Kon_m.h"
 #include "service/ui/vstupt.h"
 #include "shell/FrmSplash.h"
@@ -76,6 +77,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"KAVEN"_s);
     InstallCzechQtTexts(application);
+    ChildWindowKeys::Install();
     if (hooks.onStarted) {
         hooks.onStarted(application);
     }

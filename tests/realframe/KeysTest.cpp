@@ -8,6 +8,11 @@
 #include "runs/ResultsFile.h"
 #include "service/ServicePassword.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -82,7 +87,7 @@ TEST(Keys, CtrlXAndCtrlVInTheRegisterCutAndPasteTheCellNotTheMenus) {
     Keys({u"Return"_s});
     KeepScreenshot(Screenshot(), u"keys-register-cut-paste"_s);
     EXPECT_FALSE(kaven.WaitWindow(u"^Otázka$"_s, 300ms).valid()) << "the quit question came up";
-    // "Ok" by a click: its access key Alt+O is also the menu bar's "O programu".
+    // "Ok" by a click.
     Click(ClientGeometry(kaven.MainWindow()).topLeft() + QPoint(650, 513));
     ASSERT_TRUE(WaitUntil(
         [&] { return DecodeChamberList(kaven.ReadFile(u"komory.cfg"_s)).chambers.value(0).Name.startsWith(u"K2"_s); },
@@ -115,6 +120,99 @@ TEST(Keys, EnterInThePasswordPromptConfirmsWhereverTheFocusIs) {
         },
         3s));
     KeepScreenshot(Screenshot(), u"keys-password-enter"_s);
+}
+
+// A box of the program named `name` (a dialog window; an open menu is none).
+XWindow WaitBox(const Kaven& kaven, const QString& name, std::chrono::milliseconds limit = 3s) {
+    XWindow found;
+    WaitUntil(
+        [&] {
+            for (const XWindow& window : kaven.Windows(name)) {
+                if (Property(window, u"_NET_WM_WINDOW_TYPE"_s).contains(u"_NET_WM_WINDOW_TYPE_DIALOG"_s)) {
+                    found = window;
+                }
+            }
+            return found.valid();
+        },
+        limit);
+    return found;
+}
+
+TEST(Keys, AChildWindowsAccessKeysWinOverTheMenuBar) {
+    Kaven kaven;
+    PlaceNormally(kaven);
+    // Row 1's chamber has a history of efficiencies and none of backgrounds.
+    QDir(kaven.Home()).mkpath(u"UCI"_s);
+    kaven.WriteFile(u"UCI/K1        .UCI"_s, {});
+    ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
+    const auto aboutOpened = [&] { return kaven.WaitWindow(u"^O programu"_s, 500ms).valid(); };
+
+    // The service settings: Alt+S is "&Servis" there, not the menu "&Systém";
+    // without a password it says the password is wrong.
+    ASSERT_TRUE(KeysAndWaitForTheScreen({u"ctrl+k"_s}));
+    Keys({u"alt+s"_s});
+    const XWindow wrong = WaitBox(kaven, u"^KAVEN$"_s);
+    KeepScreenshot(Screenshot(), u"keys-access-servis"_s);
+    ASSERT_TRUE(wrong.valid()) << kaven.Describe().toStdString();
+    ASSERT_TRUE(kaven.WaitActive(wrong));
+    Keys({u"Return"_s});
+    ASSERT_TRUE(WaitUntil([&] { return !WaitBox(kaven, u"^KAVEN$"_s, 0ms).valid(); }, 3s));
+    ASSERT_TRUE(kaven.WaitActive(kaven.MainWindow()));
+    // Alt+O is its "&Ok", which stores the settings, not "&O programu".
+    const qint64 emptySettings = QFileInfo(kaven.File(u"kaven.cfg"_s)).size();
+    Keys({u"alt+o"_s});
+    EXPECT_FALSE(aboutOpened()) << "Alt+O in the service settings opened the About box";
+    EXPECT_TRUE(WaitUntil(
+        [&] { return QFileInfo(kaven.File(u"kaven.cfg"_s)).size() > emptySettings; }, 3s))
+        << "Alt+O did not store the settings";
+
+    // The register, from the service settings' "&Komory".
+    ASSERT_TRUE(KeysAndWaitForTheScreen({u"ctrl+k"_s}));
+    ASSERT_TRUE(KeysAndWaitForTheScreen({u"alt+k"_s}));
+    // Two buttons share Alt+D: the first press goes to "&Data U", the next
+    // to "&Data P", the next back to "&Data U"; Enter clicks the one focused.
+    Keys({u"alt+d"_s, u"alt+d"_s, u"Return"_s});
+    const XWindow missing = WaitBox(kaven, u"^KAVEN$"_s);
+    ASSERT_TRUE(missing.valid()) << "\"Data P\" found no history: " << kaven.Describe().toStdString();
+    KeepScreenshot(Screenshot(), u"keys-access-data-p"_s);
+    ASSERT_TRUE(kaven.WaitActive(missing));
+    Keys({u"Return"_s});
+    ASSERT_TRUE(kaven.WaitActive(kaven.MainWindow()));
+    const QDateTime written = QFileInfo(kaven.File(u"komory.cfg"_s)).lastModified();
+    // While a cell is edited "Ok" is disabled: Alt+O does nothing at all.
+    DoubleClick(ClientGeometry(kaven.MainWindow()).topLeft() + QPoint(313, 311));
+    QThread::msleep(300);
+    KeepScreenshot(Screenshot(), u"keys-access-register-editing"_s);
+    Keys({u"alt+o"_s});
+    EXPECT_FALSE(aboutOpened()) << "Alt+O while a cell is edited opened the About box";
+    Keys({u"Escape"_s});
+    EXPECT_EQ(QFileInfo(kaven.File(u"komory.cfg"_s)).lastModified(), written);
+    // Alt+O is the register's "&Ok", which stores the register and closes it.
+    QThread::msleep(20);
+    Keys({u"alt+o"_s});
+    EXPECT_FALSE(aboutOpened()) << "Alt+O in the register opened the About box";
+    EXPECT_TRUE(WaitUntil(
+        [&] { return QFileInfo(kaven.File(u"komory.cfg"_s)).lastModified() > written; }, 3s))
+        << "Alt+O did not store the register";
+
+    ASSERT_TRUE(KeysAndWaitForTheScreen({u"ctrl+k"_s}));
+    ASSERT_TRUE(KeysAndWaitForTheScreen({u"alt+k"_s}));
+    Keys({u"alt+d"_s, u"Return"_s});
+    EXPECT_FALSE(WaitBox(kaven, u"^KAVEN$"_s, 800ms).valid()) << "\"Data U\" was not the one clicked";
+    KeepScreenshot(Screenshot(), u"keys-access-data-u"_s);
+}
+
+TEST(Keys, ADialogsAccessKeysStayInIt) {
+    Kaven kaven;
+    PlaceNormally(kaven);
+    ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
+    Keys({u"alt+s"_s, u"k"_s});  // "Systém", "Komunikaxce"
+    const XWindow port = kaven.WaitWindow(u"^Nastavení komunikace$"_s);
+    ASSERT_TRUE(port.valid()) << kaven.Describe().toStdString();
+    ASSERT_TRUE(kaven.WaitActive(port));
+    Keys({u"alt+o"_s});  // its "&Ok"
+    EXPECT_TRUE(kaven.WaitNoWindow(u"^Nastavení komunikace$"_s)) << kaven.Describe().toStdString();
+    EXPECT_FALSE(kaven.WaitWindow(u"^O programu"_s, 500ms).valid()) << "Alt+O opened the About box";
 }
 
 }  // namespace
