@@ -107,10 +107,13 @@ bool Desktop::Start(QString* why) {
     environment.insert(u"HOME"_s, d.config.path());
     d.windowManager.setProcessEnvironment(environment);
     // A window manager that gave up at once (a server still busy coming up)
-    // is started once more.
+    // is started once more; one that is only slow (a loaded machine) is
+    // given more time.
     bool managed = false;
     for (int attempt = 0; attempt < 2 && !managed; ++attempt) {
-        d.windowManager.start(u"openbox"_s, {u"--sm-disable"_s});
+        if (d.windowManager.state() == QProcess::NotRunning) {
+            d.windowManager.start(u"openbox"_s, {u"--sm-disable"_s});
+        }
         managed = WaitUntil(
             [&d] {
                 return Tool(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s})
