@@ -171,13 +171,22 @@ QList<Kind> Kinds() {
 
 // Saves every kind once on a roomy disk, fills the disk, saves every kind
 // again: each save must fail with the message and leave the file as it was.
-TEST(FullDisk, EverySaveKeepsTheOldFileAndSaysSo) {
-    SmallDisk disk;
-    if (!disk.Mounted()) {
-        GTEST_SKIP() << "no small file system to fill: " << disk.WhyNot().toStdString();
+// A program whose folder is a small file system of its own; skipped, with the
+// reason, where none can be mounted.
+class FullDisk : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!disk.Mounted()) {
+            GTEST_SKIP() << "no small file system to fill: " << disk.WhyNot().toStdString();
+        }
+        p->Home = QDir(disk.Path());
     }
+
+    SmallDisk disk;
     TestProgram p;
-    p->Home = QDir(disk.Path());
+};
+
+TEST_F(FullDisk, EverySaveKeepsTheOldFileAndSaysSo) {
     for (const QString& folder : {u"UCI"_s, u"POZ"_s, u"PLT"_s, u"DATA"_s}) {
         ASSERT_TRUE(QDir(disk.Path()).mkpath(folder));
     }
@@ -208,13 +217,7 @@ TEST(FullDisk, EverySaveKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(QDir(disk.Path()).entryList(QDir::Files).join(u' ').contains(u".tmp"_s));
 }
 
-TEST(FullDisk, AHistoryStaysReadableAndTheJournalNotesTheFailures) {
-    SmallDisk disk;
-    if (!disk.Mounted()) {
-        GTEST_SKIP() << "no small file system to fill: " << disk.WhyNot().toStdString();
-    }
-    TestProgram p;
-    p->Home = QDir(disk.Path());
+TEST_F(FullDisk, AHistoryStaysReadableAndTheJournalNotesTheFailures) {
     ASSERT_TRUE(QDir(disk.Path()).mkpath(u"POZ"_s));
     ASSERT_FALSE(AppendBackgroundHistory(p->Home, kHistoryChamber, HistoryDate(1),
                                          HistoryValue(1), HistoryTime(1)));
@@ -238,13 +241,7 @@ TEST(FullDisk, AHistoryStaysReadableAndTheJournalNotesTheFailures) {
         << p.journal.lines.back().toStdString();
 }
 
-TEST(FullDisk, AStartAsksFirstWhenTheFolderLacksRoomForTheRun) {
-    SmallDisk disk;
-    if (!disk.Mounted()) {
-        GTEST_SKIP() << "no small file system to fill: " << disk.WhyNot().toStdString();
-    }
-    TestProgram p;
-    p->Home = QDir(disk.Path());
+TEST_F(FullDisk, AStartAsksFirstWhenTheFolderLacksRoomForTheRun) {
     ASSERT_TRUE(QDir(disk.Path()).mkpath(u"DATA"_s));
     p->Tables = TablesVersion(3);
     p->ResultsFilePath = p->HomeFile(u"DATA/serie.RAD"_s);
@@ -272,13 +269,7 @@ TEST(FullDisk, AStartAsksFirstWhenTheFolderLacksRoomForTheRun) {
 // A disk that runs full during a series: the saves after the repeats fail
 // without a box, so the series measures on unattended; the save at its end
 // fails too and shows the box once. The counts stay in the tables.
-TEST(FullDisk, ASeriesMeasuresOnWhenTheSavesAfterItsRepeatsFail) {
-    SmallDisk disk;
-    if (!disk.Mounted()) {
-        GTEST_SKIP() << "no small file system to fill: " << disk.WhyNot().toStdString();
-    }
-    TestProgram p;
-    p->Home = QDir(disk.Path());
+TEST_F(FullDisk, ASeriesMeasuresOnWhenTheSavesAfterItsRepeatsFail) {
     ASSERT_TRUE(QDir(disk.Path()).mkpath(u"DATA"_s));
     ResultsFileBuilder file(2);
     file.Row(1, 1, {{Code, u"POZ"_s}, {Chamber, u"K1        "_s}, {TimeRepeats, u"10/3"_s}});
