@@ -14,12 +14,19 @@ function(kaven_compile_options target)
   endif()
 endfunction()
 
-# kaven_library(NAME SOURCES ... [DEPS ...]): one library of src/, its folder
-# on the include path of everything that links it.
+include(${CMAKE_CURRENT_LIST_DIR}/KavenIncludeRoot.cmake)
+
+# kaven_library(NAME SOURCES ... [DEPS ...] [PART [HEADERS ...]]): one library,
+# its own headers (and only those) on the include path of everything that
+# links it; PART where it shares its folder (see KavenIncludeRoot.cmake).
 function(kaven_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PART" "" "SOURCES;DEPS;HEADERS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(ARG_PART)
+    kaven_include_root(${name} SOURCES ${ARG_SOURCES} PART HEADERS ${ARG_HEADERS})
+  else()
+    kaven_include_root(${name} SOURCES ${ARG_SOURCES})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   kaven_compile_options(${name})
 endfunction()

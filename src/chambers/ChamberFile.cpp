@@ -68,7 +68,8 @@ QByteArray EncodeChamberList(const ChamberList& chambers, const QByteArray& old)
 
 namespace {
 
-// The spec's words, and where a newcomer adds the first chamber.
+// The notice of an empty register as it has always read, then where a newcomer
+// adds the first chamber.
 const QString kNoChambers =
     u"Nejsou definovány žádné komory...\rKomory přidáte v okně Nastavení, tlačítkem Komory."_s;
 

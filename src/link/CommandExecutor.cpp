@@ -160,7 +160,7 @@ private:
                 return Outcome::Returned;
             }
             if (code_ != kTransfer) {
-                reply_ = CollectReply(p_, deadline, code_ == kStart ? 2 : 2);
+                reply_ = CollectReply(p_, deadline, 2);
             }
             const bool accepted = ReplyAccepted(code_, reply_);
             switch (code_) {

@@ -112,6 +112,8 @@ void MainWindowMenus::BuildMenus() {
     QMenuBar* bar = window_.menuBar();
     system_ = bar->addMenu(u"&Systém"_s);
     system_->setObjectName(u"m0"_s);
+    // "Komunikaxce" is the entry's name as operators and the guide know it,
+    // misspelt since the first version; keep it so.
     AddEntry(system_, u"m01(0)"_s, u"&Komunikaxce"_s, {}, [this] { OpenPortDialog(); });
     AddEntry(system_, u"m01(1)"_s, u"&Volba tiskárny"_s, {}, [this] {
         printer_.OpenSetup(program_.Op, &window_);

@@ -109,6 +109,7 @@ void MDIkaven::BuildToolbar() {
     imgNotConnected_->setObjectName(u"imgNotConnected"_s);
     imgNotConnected_->setPixmap(NotConnectedPicture(side));
     for (QLabel* picture : {imgConnected_, imgNotConnected_}) {
+        // English, as the tooltip has always read; operators know it so.
         picture->setToolTip(u"Toggles Port"_s);
         picture->setFixedSize(side, ToPixels(240));
         layout->addWidget(picture);

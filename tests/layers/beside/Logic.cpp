@@ -1,0 +1,3 @@
+// A logic file that reaches into its ui subfolder by the folder beside it.
+#include "Logic.h"
+#include "ui/Window.h"
