@@ -240,7 +240,11 @@ QByteArray InstrumentModel::TakeOutput(qint64 nowMs) {
     for (const Pending* next = NextPending(); next != nullptr && next->atMs <= nowMs;
          next = NextPending()) {
         out.append(next->byte);
-        QueueOf(next)->pop_front();
+        std::deque<Pending>* queue = QueueOf(next);
+        if (queue == &late_ && recorder_) {
+            recorder_(nowMs, "late");
+        }
+        queue->pop_front();
     }
     if (chatterFromMs_ && nowMs >= chatterSentMs_ + kChatterEveryMs) {
         const qint64 bursts = std::min<qint64>((nowMs - chatterSentMs_) / kChatterEveryMs, 16);

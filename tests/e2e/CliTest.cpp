@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
+#include "CliRun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -15,19 +16,7 @@ using namespace Qt::StringLiterals;
 namespace kaven {
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-CliRun Cli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KAVEN_CLI), arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+CliRun Cli(const QStringList& arguments) { return RunCli(arguments); }
 
 TEST(CliSettings, PrintsEveryFieldAfterTheLoadRules) {
     QTemporaryDir home;

@@ -8,6 +8,8 @@
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
 #include "runs/ResultsFile.h"
+#include "Await.h"
+#include "CliRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,24 +30,8 @@ using namespace Qt::StringLiterals;
 namespace kaven {
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QString out;
-    QString err;
-    qint64 ms;
-};
-
 CliRun Cli(const QString& home, const QStringList& arguments) {
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral(KAVEN_CLI), QStringList{u"--home"_s, home} + arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError()), clock.elapsed()};
+    return RunCli(QStringList{u"--home"_s, home} + arguments, {}, 20000);
 }
 
 // A folder the program starts in without asking anything: no port, one chamber.
@@ -61,18 +47,6 @@ void PrepareFolder(const QString& home, const Settings& settings = {}) {
                                      EncodeResultsFile(tables)));
 }
 
-bool WaitFor(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms) {
-            return false;
-        }
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 TEST(FolderLock, KavenCliRefusesToWriteWhileTheProgramRunsAndReadsAllTheSame) {
     QTemporaryDir home;
     PrepareFolder(home.path());
@@ -83,7 +57,7 @@ TEST(FolderLock, KavenCliRefusesToWriteWhileTheProgramRunsAndReadsAllTheSame) {
     program.start(QStringLiteral(KAVEN_EXE), {u"--home"_s, home.path()});
     ASSERT_TRUE(program.waitForStarted());
     const QString journal = home.filePath(u"kaven.log"_s);
-    ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(journal).bytes.contains("Program spuštěn"); },
+    ASSERT_TRUE(Await([&] { return ReadWholeFile(journal).bytes.contains("Program spuštěn"); },
                         20000));
 
     for (const QStringList& writing :

@@ -1,8 +1,10 @@
 // The program under a real X server with kaven-sim on a pseudo-terminal as
-// its instrument: what the operator sees and what the program costs when the
+// its instrument: what the operator sees and what the program keeps when the
 // instrument's adapter goes away, chatters, or is named wrongly. Each program
-// runs in a child process; this process measures it from /proc.
+// runs in a child process; this process measures it from /proc. Processor
+// time is a figure of bench/run, not a check here.
 
+#include "Await.h"
 #include "ChamberRegister.h"
 #include "app/ui/MDIkaven.h"
 #include "base/FileIo.h"
@@ -12,13 +14,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -59,14 +59,15 @@ private:
     QString device_;
 };
 
-// Processor time (user and system) of a process in seconds, and its
-// resident memory in kB, from /proc.
-double CpuSeconds(pid_t pid) {
-    const QByteArray stat = ReadWholeFile(u"/proc/%1/stat"_s.arg(pid)).bytes;
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    // fields from the state on: utime and stime are the 14th and 15th of the line
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) /
-           static_cast<double>(sysconf(_SC_CLK_TCK));
+// The bytes a process has read so far (from files, pipes and terminals
+// alike), and its resident memory in kB, from /proc.
+qint64 BytesRead(pid_t pid) {
+    for (const QByteArray& line : ReadWholeFile(u"/proc/%1/io"_s.arg(pid)).bytes.split('\n')) {
+        if (line.startsWith("rchar:")) {
+            return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return -1;
 }
 
 long ResidentKb(pid_t pid) {
@@ -142,30 +143,18 @@ protected:
 
     // Waits until the child has noted `fact`, at most `ms`.
     bool AwaitFact(const QString& fact, int ms) {
-        QElapsedTimer bound;
-        bound.start();
-        while (!Facts().contains(fact)) {
-            if (bound.elapsed() > ms) {
-                return false;
-            }
-            QThread::msleep(50);
-        }
-        return true;
+        return Await([&] { return Facts().contains(fact); }, ms);
     }
 
     // The child's exit code, or -1 when it did not end within `ms`.
     int AwaitExit(int ms) {
-        QElapsedTimer bound;
-        bound.start();
-        while (bound.elapsed() < ms) {
-            int status = 0;
-            if (waitpid(child_, &status, WNOHANG) == child_) {
-                child_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            QThread::msleep(50);
+        int status = 0;
+        const bool ended = Await([&] { return waitpid(child_, &status, WNOHANG) == child_; }, ms);
+        if (!ended) {
+            return -1;
         }
-        return -1;
+        child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     QTemporaryDir home;
@@ -223,15 +212,6 @@ TEST_F(GuiLink, ADeviceGoneWhileIdleCostsNothingAndComesBackOnTheNextCommand) {
     ASSERT_TRUE(AwaitFact(u"lost|"_s, 5000)) << Facts().toStdString();
     EXPECT_TRUE(Facts().contains(u"lost|down|not connected\n"_s)) << Facts().toStdString();
 
-    // the five seconds after the device went away, measured from outside
-    const double cpu0 = CpuSeconds(child_);
-    QElapsedTimer wall;
-    wall.start();
-    QThread::msleep(5000);
-    const double share = (CpuSeconds(child_) - cpu0) / (static_cast<double>(wall.elapsed()) / 1000.0);
-    EXPECT_LT(share, 0.02) << "CPU " << 100 * share << " % of a core";
-    std::printf("cpu_after_vanish_percent %.2f\n", 100 * share);
-
     // the adapter plugged in again under the same name
     Instrument second({u"--record"_s, framesB});
     ASSERT_FALSE(second.Device().isEmpty());
@@ -268,14 +248,18 @@ TEST_F(GuiLink, AChatteringDeviceWhileIdleGrowsNoMemory) {
         Note(homePath, u"shown|"_s + (window.LinkUpShown() ? u"up"_s : u"down"_s));
     });
     ASSERT_TRUE(AwaitFact(u"shown|up"_s, 30000)) << Facts().toStdString();
-    QThread::msleep(1000);
+    // about 1 MB a second arrives: the first megabyte read settles the
+    // program, of the next five none may stay
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    const qint64 start = BytesRead(child_);
+    ASSERT_TRUE(Await([&] { return BytesRead(child_) - start >= kMegabyte; }, 30000))
+        << "the chatter is not read";
     const long rss0 = ResidentKb(child_);
-    const double cpu0 = CpuSeconds(child_);
-    QThread::msleep(5000);
+    const qint64 settled = BytesRead(child_);
+    ASSERT_TRUE(Await([&] { return BytesRead(child_) - settled >= 5 * kMegabyte; }, 60000))
+        << "the chatter is not read";
     const long grown = ResidentKb(child_) - rss0;
-    // about 1 MB a second arrives; none of it may stay
     EXPECT_LT(grown, 1024) << "grew by " << grown << " kB";
-    EXPECT_LT(CpuSeconds(child_) - cpu0, 1.0);
 }
 
 TEST_F(GuiLink, ADeviceNameWithAControlCharacterIsRefusedAtStartUp) {

@@ -1,6 +1,8 @@
 // kaven-cli against kaven-sim on a real pseudo-terminal, each run bounded.
 
 #include "base/FileIo.h"
+#include "Await.h"
+#include "CliRun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,12 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace kaven {
 namespace {
-
-struct CliResult {
-    int exitCode;
-    QString out;
-    QString err;
-};
 
 // A simulated instrument on a pseudo-terminal for the length of a test.
 class Instrument {
@@ -54,20 +50,9 @@ protected:
         ASSERT_FALSE(WriteFileAtomically(QDir(home.path()).filePath(u"kaven.cfg"_s), QByteArray("\1\0", 2)));
     }
 
-    CliResult Send(const Instrument& instrument, const QStringList& command, int boundMs = 60000) {
-        QProcess cli;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"KAVEN_COM1"_s, instrument.Device());
-        cli.setProcessEnvironment(env);
-        cli.start(QStringLiteral(KAVEN_CLI), QStringList{u"--home"_s, home.path(), u"send"_s} + command);
-        if (!cli.waitForFinished(boundMs)) {
-            cli.kill();
-            cli.waitForFinished();
-            ADD_FAILURE() << "kaven-cli did not finish within " << boundMs << " ms";
-            return {-1, {}, {}};
-        }
-        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-                QString::fromUtf8(cli.readAllStandardError())};
+    CliRun Send(const Instrument& instrument, const QStringList& command, int boundMs = 60000) {
+        return RunCli(QStringList{u"--home"_s, home.path(), u"send"_s} + command,
+                      {u"KAVEN_COM1="_s + instrument.Device()}, boundMs);
     }
 
     QTemporaryDir home;
@@ -77,15 +62,15 @@ TEST_F(SimLink, HealthyInstrumentThroughAWholeMeasurement) {
     Instrument instrument({u"--seed"_s, u"5"_s});
     ASSERT_FALSE(instrument.Device().isEmpty());
     EXPECT_EQ(Send(instrument, {u"check"_s}).exitCode, 0);
-    const CliResult hv = Send(instrument, {u"hv1"_s, u"800"_s});
+    const CliRun hv = Send(instrument, {u"hv1"_s, u"800"_s});
     EXPECT_EQ(hv.exitCode, 0);
     EXPECT_TRUE(hv.out.contains(u"Napětí na TRASE č.1 nastaveno."_s));
     EXPECT_EQ(Send(instrument, {u"hv2"_s, u"800"_s}).exitCode, 0);
     EXPECT_EQ(Send(instrument, {u"time"_s, u"2"_s}).exitCode, 0);
-    const CliResult start = Send(instrument, {u"start"_s, u"2"_s});
+    const CliRun start = Send(instrument, {u"start"_s, u"2"_s});
     EXPECT_EQ(start.exitCode, 0) << start.err.toStdString();
     EXPECT_TRUE(start.out.contains(u"Měření bylo ukončeno."_s));
-    const CliResult transfer = Send(instrument, {u"transfer"_s});
+    const CliRun transfer = Send(instrument, {u"transfer"_s});
     EXPECT_EQ(transfer.exitCode, 0);
     EXPECT_TRUE(transfer.out.contains(u"Data byla přenesena."_s));
     // about 40 and 30 counts a second for 2 s, nearly all inside the windows at 800 V
@@ -101,14 +86,14 @@ TEST_F(SimLink, HealthyInstrumentThroughAWholeMeasurement) {
 
 TEST_F(SimLink, SilentInstrumentFailsTheLinkCheck) {
     Instrument instrument({u"--fault"_s, u"silent"_s});
-    const CliResult check = Send(instrument, {u"check"_s});
+    const CliRun check = Send(instrument, {u"check"_s});
     EXPECT_EQ(check.exitCode, 3);
     EXPECT_TRUE(check.err.contains(u"Chyba komunikace: Komunikace s MCA nenavázána."_s));
 }
 
 TEST_F(SimLink, ShortTransferIsRetried) {
     Instrument instrument({u"--fault"_s, u"short-transfer:1"_s});
-    const CliResult transfer = Send(instrument, {u"transfer"_s});
+    const CliRun transfer = Send(instrument, {u"transfer"_s});
     EXPECT_EQ(transfer.exitCode, 0);
     EXPECT_TRUE(transfer.out.contains(u"Nepřišla žádná odpověď"_s));
     EXPECT_TRUE(transfer.out.contains(u"Přenos dat do PC (2)"_s));
@@ -117,9 +102,9 @@ TEST_F(SimLink, ShortTransferIsRetried) {
 
 TEST_F(SimLink, SplitAndSlowRepliesAreReassembled) {
     Instrument instrument({u"--fault"_s, u"split"_s, u"--baud"_s, u"9600"_s});
-    const CliResult hv = Send(instrument, {u"hv2"_s, u"700"_s});
+    const CliRun hv = Send(instrument, {u"hv2"_s, u"700"_s});
     EXPECT_TRUE(hv.out.contains(u"Napětí na TRASE č.2 nastaveno."_s));
-    const CliResult transfer = Send(instrument, {u"transfer"_s});
+    const CliRun transfer = Send(instrument, {u"transfer"_s});
     EXPECT_EQ(transfer.exitCode, 0) << transfer.err.toStdString();
     EXPECT_TRUE(transfer.out.contains(u"Přenos dat do PC (1)"_s));
     EXPECT_FALSE(transfer.out.contains(u"(2)"_s));
@@ -128,7 +113,7 @@ TEST_F(SimLink, SplitAndSlowRepliesAreReassembled) {
 
 TEST_F(SimLink, DeviceVanishingMidTransferEndsWithoutHanging) {
     Instrument instrument({u"--fault"_s, u"vanish"_s, u"--link"_s, QDir(home.path()).filePath(u"mca"_s)});
-    const CliResult transfer = Send(instrument, {u"transfer"_s}, 30000);
+    const CliRun transfer = Send(instrument, {u"transfer"_s}, 30000);
     EXPECT_EQ(transfer.exitCode, 3);
     EXPECT_FALSE(transfer.out.contains(u"Data byla přenesena."_s));
 }
@@ -138,12 +123,14 @@ TEST_F(SimLink, ALateReplyLeftInTheLineDoesNotSpoilTheNextHandshake) {
     Instrument instrument({u"--fault"_s, u"late-reply:1"_s, u"--record"_s, record});
     // the first frame's reply comes 1.5 s late, after its timeout and after
     // the command has ended with a second frame
-    const CliResult first = Send(instrument, {u"hv1"_s, u"800"_s});
+    const CliRun first = Send(instrument, {u"hv1"_s, u"800"_s});
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains(u"Nepřišla žádná odpověď"_s));
-    QThread::msleep(1000);
+    // the late reply is in the line before the next command opens the port
+    ASSERT_TRUE(Await([&] { return ReadWholeFile(record).bytes.contains(" late\n"); }, 10000))
+        << "the late reply was never sent";
     const qsizetype before = ReadWholeFile(record).bytes.size();
-    const CliResult second = Send(instrument, {u"hv2"_s, u"700"_s});
+    const CliRun second = Send(instrument, {u"hv2"_s, u"700"_s});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
     // one attention byte, one frame: the stale "L" was dropped on opening
     EXPECT_EQ(ReadWholeFile(record).bytes.mid(before).split('\n').size() - 1, 2);
@@ -154,7 +141,7 @@ TEST_F(SimLink, ALateReplyLeftInTheLineDoesNotSpoilTheNextHandshake) {
 TEST_F(SimLink, TheTraceHoldsEveryByteBothWays) {
     Instrument instrument({});
     const QString trace = QDir(home.path()).filePath(u"trace.log"_s);
-    const CliResult hv = Send(instrument, {u"--trace"_s, trace, u"hv1"_s, u"650"_s});
+    const CliRun hv = Send(instrument, {u"--trace"_s, trace, u"hv1"_s, u"650"_s});
     EXPECT_EQ(hv.exitCode, 0) << hv.err.toStdString();
     const QStringList lines = QString::fromUtf8(ReadWholeFile(trace).bytes).split(u'\n');
     QStringList traffic;

@@ -5,6 +5,7 @@
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
 #include "plateau/PlateauFile.h"
+#include "CliRun.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,27 +20,22 @@ using namespace Qt::StringLiterals;
 namespace kaven {
 namespace {
 
-struct CliRun {
+struct FiguresRun {
     int exitCode;
     QStringList out;
     QString err;
 };
 
-CliRun Cli(const QString& home, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KAVEN_CLI), QStringList{u"--home"_s, home} + arguments);
-    process.waitForFinished(30000);
+FiguresRun Cli(const QString& home, const QStringList& arguments) {
+    const CliRun run = RunCli(QStringList{u"--home"_s, home} + arguments, {u"LC_ALL=C.UTF-8"_s});
     // The figures, without the status texts that come on the same stream.
     QStringList figures;
-    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+    for (const QString& line : run.out.split(u'\n')) {
         if (line.contains(u'=')) {
             figures.append(line);
         }
     }
-    return {process.exitCode(), figures, QString::fromUtf8(process.readAllStandardError())};
+    return {run.exitCode, figures, run.err};
 }
 
 double Value(const QStringList& lines, const QString& name) {
@@ -80,7 +76,7 @@ protected:
 };
 
 TEST_F(PlateauCli, PrintsThePlateauOfTheTrack) {
-    const CliRun run = Cli(home.path(), {u"plateau"_s, File(), u"--track"_s, u"1"_s});
+    const FiguresRun run = Cli(home.path(), {u"plateau"_s, File(), u"--track"_s, u"1"_s});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.mid(0, 4), (QStringList{u"PlateauStart=390"_s, u"PlateauEnd=966"_s,
                                               u"PlateauLength=576"_s, u"WorkingPointHv=579"_s}));
@@ -96,7 +92,7 @@ TEST_F(PlateauCli, PrintsThePlateauOfTheTrack) {
 }
 
 TEST_F(PlateauCli, TrackWithoutCountsAndDamagedFilesEndWithAnError) {
-    CliRun run = Cli(home.path(), {u"plateau"_s, File(), u"--track"_s, u"2"_s});
+    FiguresRun run = Cli(home.path(), {u"plateau"_s, File(), u"--track"_s, u"2"_s});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.out, QStringList{u"WorkingPointHv=0"_s});
     EXPECT_TRUE(run.err.contains(u"Na trase č.2 nejsou DATA !"_s));

@@ -4,6 +4,7 @@
 #include "PrintFixture.h"
 #include "TestProgram.h"
 #include "base/FileIo.h"
+#include "CliRun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,11 +17,6 @@ using namespace Qt::StringLiterals;
 namespace kaven {
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QString err;
-};
-
 class PrintCommand : public testing::Test {
 protected:
     void SetUp() override {
@@ -32,14 +28,8 @@ protected:
     QString Out() const { return t.File(u"out.pdf"_s); }
 
     CliRun Cli(const QStringList& arguments) const {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KAVEN_CLI),
-                      QStringList{u"--home"_s, t.folder.path(), u"print"_s} + arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+        return RunCli(QStringList{u"--home"_s, t.folder.path(), u"print"_s} + arguments,
+                      {u"LC_ALL=C.UTF-8"_s}, 60000);
     }
 
     TestProgram t;

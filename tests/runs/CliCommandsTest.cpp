@@ -10,6 +10,7 @@
 #include "evaluation/CharacteristicLimits.h"
 #include "evaluation/TableEvaluation.h"
 #include "runs/ResultsFile.h"
+#include "CliRun.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,22 +23,9 @@ using namespace Qt::StringLiterals;
 namespace kaven {
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
 CliRun Cli(const QString& home, const QStringList& arguments,
            const QString& locale = u"C.UTF-8"_s) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"LC_ALL"_s, locale);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KAVEN_CLI), QStringList{u"--home"_s, home} + arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return RunCli(QStringList{u"--home"_s, home} + arguments, {u"LC_ALL="_s + locale});
 }
 
 // A program folder with settings and a results file of a sample, a

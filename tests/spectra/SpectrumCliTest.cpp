@@ -3,6 +3,7 @@
 #include "base/FileIo.h"
 #include "spectra/SpectrumFile.h"
 #include "spectra/paint/SpectrumPainter.h"
+#include "CliRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,23 +23,9 @@ using namespace Qt::StringLiterals;
 namespace kaven {
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QStringList out;
-    QString err;
-};
-
+// The tool picks its own platform, without a display.
 CliRun Cli(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(u"QT_QPA_PLATFORM"_s);  // the tool picks its own
-    environment.remove(u"DISPLAY"_s);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KAVEN_CLI), arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(),
-            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
-            QString::fromUtf8(process.readAllStandardError())};
+    return RunCli(arguments, {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s});
 }
 
 class SpectrumCli : public testing::Test {
@@ -64,9 +51,9 @@ TEST_F(SpectrumCli, PrintsTheCountingTimeAndWindowSumsAndDrawsThePicture) {
                             File(u"two.png"_s), u"--track"_s, u"2"_s});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     // without a settings file both counting windows are channels 1..255
-    EXPECT_TRUE(run.out.contains(u"SpectrumTime=600"_s));
-    EXPECT_TRUE(run.out.contains(u"WindowSum[1]=%1"_s.arg(1000 + 254)));
-    EXPECT_TRUE(run.out.contains(u"WindowSum[2]=%1"_s.arg(254 + 50)));
+    EXPECT_TRUE(run.OutLines().contains(u"SpectrumTime=600"_s));
+    EXPECT_TRUE(run.OutLines().contains(u"WindowSum[1]=%1"_s.arg(1000 + 254)));
+    EXPECT_TRUE(run.OutLines().contains(u"WindowSum[2]=%1"_s.arg(254 + 50)));
 
     const QImage image(File(u"two.png"_s));
     ASSERT_FALSE(image.isNull());
@@ -87,8 +74,8 @@ TEST_F(SpectrumCli, WindowSumsOfTheLargestCountsDoNotOverflow) {
     ASSERT_FALSE(WriteFileAtomically(File(u"full.sp1"_s), SpectrumFileBytes(set)));
     const CliRun run = Cli({u"--home"_s, home.path(), u"spectrum"_s, File(u"full.sp1"_s)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(u"WindowSum[1]=547608329985"_s)) << run.out.join(u' ').toStdString();
-    EXPECT_TRUE(run.out.contains(u"WindowSum[2]=547608329985"_s));
+    EXPECT_TRUE(run.OutLines().contains(u"WindowSum[1]=547608329985"_s)) << run.out.toStdString();
+    EXPECT_TRUE(run.OutLines().contains(u"WindowSum[2]=547608329985"_s));
 }
 
 // A pipe where a spectrum or its picture should be would be waited on for
@@ -125,7 +112,7 @@ TEST_F(SpectrumCli, AShortFileIsReportedAndBadUsageRefused) {
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(run.err.contains(u"Chyba při práci se souborem spekter - "_s))
         << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(u"SpectrumTime=60"_s));
+    EXPECT_TRUE(run.OutLines().contains(u"SpectrumTime=60"_s));
 
     for (const QStringList& arguments :
          {QStringList{u"spectrum"_s},
