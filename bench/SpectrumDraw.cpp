@@ -17,7 +17,8 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,7 +71,17 @@ int main(int argc, char** argv) {
     area.addSubWindow(window);
     window->setGeometry(0, 0, 1060, 560);
     area.show();
-    if (!QTest::qWaitForWindowExposed(&area)) {
+    // the window exposed, at most 5 s; the timer wakes the wait to look
+    const auto exposed = [&area] { return area.windowHandle() != nullptr && area.windowHandle()->isExposed(); };
+    QTimer wake;
+    wake.start(50);
+    QElapsedTimer shown;
+    shown.start();
+    while (!exposed() && shown.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    wake.stop();
+    if (!exposed()) {
         std::fputs("spectrum window not shown\n", stderr);
         return 1;
     }
