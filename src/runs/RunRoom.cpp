@@ -29,7 +29,7 @@ qint64 BytesForRun(const Program& program) {
     for (int track = 1; track <= 2; ++track) {
         const int row = program.RunPosition[track];
         if (row > 0 && program.Tables[track].HasRow(row) &&
-            program.Tables[track].Cell(row, Code) == u"SPE") {
+            program.Tables[track].Cell(row, Code) == RowKind::Spectrum) {
             spectra += 2 * kSpectrumFileBytes;
         }
     }

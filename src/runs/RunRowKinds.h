@@ -16,7 +16,8 @@ inline constexpr int kFallbackCountingTime = 1000;
 
 // The kinds a START measures: every other row is passed over.
 inline bool Measured(QStringView code) {
-    return code == u"SPE" || code == u"POZ" || code == u"VZO" || code == u"UCI" || code == u"PRB";
+    return code == RowKind::Spectrum || code == RowKind::Background || code == RowKind::Sample ||
+           code == RowKind::Calibration || code == RowKind::WorkingPointCheck;
 }
 
 // The kind of the row that track's run position points at, empty when none.

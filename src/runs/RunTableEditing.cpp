@@ -56,11 +56,11 @@ CellEditor EditorFor(const RunTable& table, int row, int column) {
         case CirculationStart:
             return CellEditor::DateTime;
         case BackgroundCounts:
-            return code == u"POZ" ? CellEditor::ResultsDialog : CellEditor::None;
+            return code == RowKind::Background ? CellEditor::ResultsDialog : CellEditor::None;
         case SampleCounts:
-            return code != u"POZ" && !code.isEmpty() ? CellEditor::ResultsDialog : CellEditor::None;
+            return code != RowKind::Background && !code.isEmpty() ? CellEditor::ResultsDialog : CellEditor::None;
         case Activity:
-            return code == u"UCI" ? CellEditor::Text : CellEditor::None;
+            return code == RowKind::Calibration ? CellEditor::Text : CellEditor::None;
         default:
             return CellEditor::None;
     }
@@ -68,14 +68,14 @@ CellEditor EditorFor(const RunTable& table, int row, int column) {
 
 QString KindListStart(const RunTable& table, int row, const QString& previousChoice) {
     const auto offered = [](QStringView code) {
-        return code == u"POZ" || code == u"VZO" || code == u"UCI";
+        return code == RowKind::Background || code == RowKind::Sample || code == RowKind::Calibration;
     };
     const QString own = RowCode(table, row);
     if (offered(own)) {
         return own;
     }
     if (row <= 1) {
-        return u"POZ"_s;
+        return RowKind::Background.toString();
     }
     const QString above = RowCode(table, row - 1);
     if (offered(above)) {
@@ -141,8 +141,8 @@ void CommitKind(RunTable& table, int row, const QString& kind, bool setHeader) {
 void CommitChamber(Program& program, RunTable& table, int row, const QString& name) {
     table.SetCell(row, Chamber, name);
     const QString code = RowCode(table, row);
-    if (code == u"VZO" || code == u"UCI") {
-        if (code == u"VZO") {
+    if (code == RowKind::Sample || code == RowKind::Calibration) {
+        if (code == RowKind::Sample) {
             table.SetCell(row, Efficiency,
                           GeneralText(FindChamberEfficiency(program.Chambers, name)));
         }
@@ -159,7 +159,7 @@ bool CommitText(Program& program, RunTable& table, int row, int column, const QS
     table.SetCell(row, column, text);
     try {
         const QString code = RowCode(table, row);
-        if (column == TimeRepeats && (code == u"VZO" || code == u"UCI")) {
+        if (column == TimeRepeats && (code == RowKind::Sample || code == RowKind::Calibration)) {
             ComputeCFromTime(table, row);
         } else if (column == CirculationMinutes) {
             ComputeDFromTimes(table, row);

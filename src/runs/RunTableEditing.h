@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RunTable.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -9,7 +11,6 @@
 namespace kaven {
 
 struct Program;
-class RunTable;
 
 // What the track window opens over a cell when the operator asks to edit it.
 enum class CellEditor { None, KindList, ChamberPicker, Text, DateTime, ResultsDialog };
@@ -17,7 +18,8 @@ enum class CellEditor { None, KindList, ChamberPicker, Text, DateTime, ResultsDi
 CellEditor EditorFor(const RunTable& table, int row, int column);
 
 // The kinds the kind list offers, in its order.
-inline constexpr std::array<QStringView, 4> kKindChoices = {u"POZ", u"VZO", u"UCI", u"SPE"};
+inline constexpr std::array<QStringView, 4> kKindChoices = {RowKind::Background, RowKind::Sample,
+                                                               RowKind::Calibration, RowKind::Spectrum};
 
 // The entry the kind list opens with: the cell's kind; else the kind of the
 // row above ("POZ" on the first row or below a POZ row); else the list's

@@ -35,7 +35,7 @@ std::pair<int, int> TimeAndRepeats(const Program& p, int track) {
         time = static_cast<int>(std::clamp(RoundHalfEven(pair->left), -1.0, 1e6));
         repeats = static_cast<int>(std::clamp(RoundHalfEven(pair->right), 1.0, 3.0));
     }
-    if (code == u"SPE") {
+    if (code == RowKind::Spectrum) {
         repeats = 1;
     }
     if (time < 1 || time > kMaxCountingTime) {

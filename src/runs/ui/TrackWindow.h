@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RunTable.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +16,6 @@ struct Program;
 class DateTimeEditor;
 class Grid;
 class RowMark;
-class RunTable;
 
 // The window of one track ("TRASA 1", "TRASA 2"): the track's run table in a
 // grid that fills the window, edited through small editors laid exactly over
@@ -90,7 +91,7 @@ private:
     int editRow_ = 0;
     int editColumn_ = 0;
     bool tableTakesClicks_ = true;
-    QString kindChoice_ = QStringLiteral("POZ");
+    QString kindChoice_ = RowKind::Background.toString();
     QString suggestionBase_;
     std::function<void(int row)> limitsRequest_;
 };
