@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 
 namespace kaven {
 
@@ -18,6 +19,17 @@ inline constexpr int kExitInterrupted = 128;
 inline void PrintOutputLine(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
+}
+
+// The value of --track: 1 or 2, nothing for any other text.
+inline std::optional<int> TrackArgument(const QString& value) {
+    if (value == u"1") {
+        return 1;
+    }
+    if (value == u"2") {
+        return 2;
+    }
+    return std::nullopt;
 }
 
 }  // namespace kaven

@@ -26,11 +26,11 @@ std::optional<PlateauRequest> Parse(const QStringList& arguments) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == u"--track" && i + 1 < arguments.size()) {
-            const QString& track = arguments[++i];
-            if (track != u"1" && track != u"2") {
+            const std::optional<int> track = TrackArgument(arguments[++i]);
+            if (!track) {
                 return std::nullopt;
             }
-            request.track = track == u"1" ? 1 : 2;
+            request.track = *track;
         } else if (!argument.startsWith(u"--") && request.file.isEmpty()) {
             request.file = argument;
         } else {

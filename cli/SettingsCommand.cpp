@@ -1,11 +1,11 @@
 #include "SettingsCommand.h"
 
 #include "CliOperator.h"
+#include "CommandLine.h"
 #include "app/Program.h"
 #include "app/SettingsFile.h"
 #include "base/NumberFormat.h"
 
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -53,10 +53,9 @@ QStringList SettingsLines(const Settings& s) {
 int RunSettingsCommand(Program& program) {
     LoadSettings(program);
     for (const QString& line : SettingsLines(program.settings)) {
-        std::fputs(line.toUtf8().constData(), stdout);
-        std::fputc('\n', stdout);
+        PrintOutputLine(line);
     }
-    return static_cast<CliOperator&>(program.Op).ErrorReported() ? 3 : 0;
+    return static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError : kExitOk;
 }
 
 }  // namespace kaven

@@ -1,6 +1,7 @@
 #include "SpectrumCommand.h"
 
 #include "CliOperator.h"
+#include "CommandLine.h"
 #include "app/Program.h"
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
@@ -22,8 +23,6 @@ namespace kaven {
 
 namespace {
 
-constexpr int kBadUsage = 2;
-constexpr int kFailed = 3;
 constexpr QSize kPictureSize(1024, 480);
 
 struct SpectrumRequest {
@@ -40,11 +39,11 @@ std::optional<SpectrumRequest> Parse(const QStringList& arguments) {
         if (argument == u"--png" && hasValue) {
             request.png = arguments[++i];
         } else if (argument == u"--track" && hasValue) {
-            const QString& track = arguments[++i];
-            if (track != u"1" && track != u"2") {
+            const std::optional<int> track = TrackArgument(arguments[++i]);
+            if (!track) {
                 return std::nullopt;
             }
-            request.track = track == u"1" ? 1 : 2;
+            request.track = *track;
         } else if (!argument.startsWith(u"--") && request.file.isEmpty()) {
             request.file = argument;
         } else {
@@ -57,31 +56,26 @@ std::optional<SpectrumRequest> Parse(const QStringList& arguments) {
     return request;
 }
 
-void PrintLine(const QString& line) {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-}
-
 }  // namespace
 
 int RunSpectrumCommand(Program& program, const QStringList& arguments) {
     const std::optional<SpectrumRequest> request = Parse(arguments);
     if (!request) {
-        return kBadUsage;
+        return kExitBadUsage;
     }
     LoadSettings(program);
     const bool read = SpectrumFileIo(program, 1, request->file);
     SplitRawSpectra(program.Spectrum);
     const auto [track1, track2] = WindowSums(program);
-    PrintLine(u"SpectrumTime="_s + QString::number(program.Spectrum.SpectrumTime));
-    PrintLine(u"WindowSum[1]="_s + QString::number(track1));
-    PrintLine(u"WindowSum[2]="_s + QString::number(track2));
+    PrintOutputLine(u"SpectrumTime="_s + QString::number(program.Spectrum.SpectrumTime));
+    PrintOutputLine(u"WindowSum[1]="_s + QString::number(track1));
+    PrintOutputLine(u"WindowSum[2]="_s + QString::number(track2));
     std::fflush(stdout);
     bool drawn = true;
     if (!request->png.isEmpty()) {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
             std::fputs("kaven-cli: a spectrum picture needs a GUI application\n", stderr);
-            return kFailed;
+            return kExitError;
         }
         const SpectrumPicture picture =
             TakePicture(program.Spectrum.Spectra[request->track], SpectrumViewState{});
@@ -104,7 +98,7 @@ int RunSpectrumCommand(Program& program, const QStringList& arguments) {
         }
     }
     const bool reported = static_cast<CliOperator&>(program.Op).ErrorReported();
-    return read && drawn && !reported ? 0 : kFailed;
+    return read && drawn && !reported ? kExitOk : kExitError;
 }
 
 }  // namespace kaven
