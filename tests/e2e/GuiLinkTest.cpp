@@ -5,10 +5,12 @@
 // time is a figure of bench/run, not a check here.
 
 #include "Await.h"
+#include "BoxAnswers.h"
 #include "ChamberRegister.h"
 #include "app/ui/MDIkaven.h"
 #include "base/FileIo.h"
 #include "link/InstrumentLink.h"
+#include "SimInstrument.h"
 #include "shell/KavenMain.h"
 
 #include <QAbstractButton>
@@ -38,26 +40,7 @@ namespace {
 
 std::string g_executable;
 
-// A simulated instrument on a pseudo-terminal for the length of a test.
-class Instrument {
-public:
-    explicit Instrument(const QStringList& options) {
-        process_.start(QStringLiteral(KAVEN_SIM), options);
-        if (process_.waitForReadyRead(10000)) {
-            device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-        }
-    }
-    ~Instrument() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    const QString& Device() const { return device_; }
-    bool Gone(int withinMs) { return process_.waitForFinished(withinMs); }
-
-private:
-    QProcess process_;
-    QString device_;
-};
+using Instrument = SimInstrument;
 
 // The bytes a process has read so far (from files, pipes and terminals
 // alike), and its resident memory in kB, from /proc.
@@ -77,24 +60,6 @@ long ResidentKb(pid_t pid) {
         }
     }
     return -1;
-}
-
-// Presses the only (or the OK) button of every message box that comes up,
-// noting its title and text in `log`.
-void AnswerBoxes(const QString& log) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [log] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            return;
-        }
-        QFile file(log);
-        if (file.open(QIODevice::Append)) {
-            file.write((box->windowTitle() + u'|' + box->text() + u'\n').toUtf8());
-        }
-        box->buttons().value(0)->click();
-    });
-    timer->start(50);
 }
 
 class GuiLink : public testing::Test {

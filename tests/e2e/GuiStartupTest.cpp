@@ -2,6 +2,7 @@
 // folder, the refusal of a second copy, and a lock left by a killed copy.
 // Each start runs in a child process, since the program ends itself.
 
+#include "BoxAnswers.h"
 #include "ChamberRegister.h"
 #include "app/InstanceLock.h"
 #include "app/Placement.h"
@@ -47,28 +48,6 @@ namespace kaven {
 namespace {
 
 std::string g_executable;
-
-// Answers every message box that comes up: notes its title and text in
-// `log` and presses `answer` (or the only button).
-void AnswerBoxes(const QString& log, QMessageBox::StandardButton answer) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [log, answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            return;
-        }
-        QFile file(log);
-        if (file.open(QIODevice::Append)) {
-            file.write((box->windowTitle() + u'|' + box->text() + u'\n').toUtf8());
-        }
-        QAbstractButton* button = box->button(answer);
-        if (button == nullptr) {
-            button = box->buttons().value(0);
-        }
-        button->click();
-    });
-    timer->start(50);
-}
 
 int RunProgram(const QString& home, const MainHooks& hooks) {
     std::string homeArg = home.toStdString();

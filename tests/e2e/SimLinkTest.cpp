@@ -3,6 +3,7 @@
 #include "base/FileIo.h"
 #include "Await.h"
 #include "CliRun.h"
+#include "SimInstrument.h"
 
 #include <QDir>
 #include <QProcess>
@@ -16,32 +17,7 @@ using namespace Qt::StringLiterals;
 namespace kaven {
 namespace {
 
-// A simulated instrument on a pseudo-terminal for the length of a test.
-class Instrument {
-public:
-    explicit Instrument(const QStringList& options) {
-        process_.start(QStringLiteral(KAVEN_SIM), options);
-        if (process_.waitForReadyRead(10000)) {
-            device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-        }
-        // A device named by a link is used by that name, which goes away
-        // with it: a pseudo-terminal freed by one test may be taken by
-        // another at once.
-        const qsizetype link = options.indexOf(u"--link"_s);
-        if (link >= 0 && !device_.isEmpty()) {
-            device_ = options.value(link + 1);
-        }
-    }
-    ~Instrument() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    const QString& Device() const { return device_; }
-
-private:
-    QProcess process_;
-    QString device_;
-};
+using Instrument = SimInstrument;
 
 class SimLink : public testing::Test {
 protected:
