@@ -48,6 +48,18 @@ function(kaven_include_root name)
     message(FATAL_ERROR "${name}: ${folder} is outside the project")
   endif()
 
+  # A folder's headers belong to one library, or each library of the folder
+  # says which are its own.
+  get_property(owner GLOBAL PROPERTY KAVEN_FOLDER_OWNER_${folder})
+  get_property(whole GLOBAL PROPERTY KAVEN_FOLDER_WHOLE_${folder})
+  if(owner AND (NOT ARG_PART OR whole))
+    message(FATAL_ERROR "${name} shares ${folder} with ${owner}: declare each of them PART")
+  endif()
+  set_property(GLOBAL PROPERTY KAVEN_FOLDER_OWNER_${folder} ${name})
+  if(NOT ARG_PART)
+    set_property(GLOBAL PROPERTY KAVEN_FOLDER_WHOLE_${folder} TRUE)
+  endif()
+
   set(headers "")
   if(ARG_PART)
     foreach(path IN LISTS files)
