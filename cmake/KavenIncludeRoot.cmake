@@ -10,19 +10,20 @@
 # The include lines stay as they are ("runs/RunDriver.h"). What the compiler
 # could still find without the roots is the folder of the including file
 # itself; each library's files are therefore checked on every build for an
-# include that names a file beside or below them other than the library's
-# own headers ("ui/TrackWindow.h" from src/runs, "../link/X.h").
+# include that names a file beside or below them other than, by its bare
+# name, one of the library's own headers or of a library of the same folder
+# that it links ("ui/TrackWindow.h" from src/runs, "../link/X.h" fail).
 #
-# A library that shares its folder with others (src/widgets, src/shell, sim)
-# is declared PART: it owns the headers of its sources and those it names in
-# HEADERS; any other library owns every header of its folder.
+# A library that shares its folder with others (src/widgets, src/shell, sim,
+# packaging) is declared PART: it owns the headers of its sources and those
+# it names in HEADERS; any other library owns every header of its folder.
 #
 # Where the file system makes no links, the headers are copied, and an edit
 # of one configures the build again so the copy follows.
 set(KAVEN_INCLUDE_CHECK ${CMAKE_CURRENT_LIST_DIR}/CheckOwnIncludes.cmake)
 
 function(kaven_include_root name)
-  cmake_parse_arguments(ARG "PART" "" "SOURCES;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "PART" "" "SOURCES;HEADERS;DEPS" ${ARGN})
   set(folder "")
   set(files "")
   foreach(source IN LISTS ARG_SOURCES)
@@ -112,12 +113,25 @@ function(kaven_include_root name)
     endif()
   endforeach()
   target_include_directories(${name} PUBLIC ${root})
+  set_property(GLOBAL PROPERTY KAVEN_OWN_HEADERS_${name} "${names}")
+  set_property(GLOBAL PROPERTY KAVEN_FOLDER_OF_${name} "${folder}")
+
+  # By its bare name a file may include its library's own headers and those
+  # of a library of the same folder that it links.
+  set(allowed ${names})
+  foreach(dep IN LISTS ARG_DEPS)
+    get_property(dep_folder GLOBAL PROPERTY KAVEN_FOLDER_OF_${dep})
+    if(dep_folder STREQUAL folder)
+      get_property(dep_names GLOBAL PROPERTY KAVEN_OWN_HEADERS_${dep})
+      list(APPEND allowed ${dep_names})
+    endif()
+  endforeach()
 
   # The check of the library's own files, run whenever one of them changes.
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_own_includes.cmake)
   set(checked ${files} ${headers})
   file(WRITE ${list_file}
-    "set(FOLDER [[${folder}]])\nset(OWN [[${names}]])\nset(FILES [[${checked}]])\n")
+    "set(FOLDER [[${folder}]])\nset(OWN [[${allowed}]])\nset(FILES [[${checked}]])\n")
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_own_includes.stamp)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -P ${KAVEN_INCLUDE_CHECK}
