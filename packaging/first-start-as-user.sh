@@ -48,7 +48,11 @@ runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     openbox >/dev/null 2>&1 &
     wm=$!
-    sleep 1
+    # the window manager is up once it names its check window on the root
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      sleep 0.1
+    done
     "$KAVEN" >"$HOME/kaven.out" 2>&1 &
     kaven=$!
     box=$(timeout 30 xdotool search --sync --onlyvisible --name "^Pozor" | head -1)
@@ -62,7 +66,12 @@ runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
     done
     echo "main=${main:+shown}" >>"$OUT"
     if [ -n "$main" ]; then
-      sleep 1
+      # the window manager maximises the frame after it maps: wait for the width
+      for _ in $(seq 50); do
+        w=$(xdotool getwindowgeometry --shell "$main" | sed -n "s/^WIDTH=//p")
+        [ "${w:-0}" -ge 1200 ] && break
+        sleep 0.1
+      done
       xdotool getwindowgeometry --shell "$main" | grep "^WIDTH=" >>"$OUT"
       xprop -id "$main" _NET_WM_STATE >>"$OUT"
     fi
