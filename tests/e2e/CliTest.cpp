@@ -1,12 +1,11 @@
 // kaven-cli run as a separate process, as scripts use it.
 
+#include "CliRun.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
-#include "CliRun.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

@@ -1,22 +1,20 @@
 // One program per folder, between the real program and kaven-cli; and the
 // instrument-bound values kaven-cli refuses before it sends anything.
 
+#include "Await.h"
 #include "ChamberRegister.h"
+#include "CliRun.h"
 #include "app/InstanceLock.h"
 #include "app/RunTable.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
 #include "runs/ResultsFile.h"
-#include "Await.h"
-#include "CliRun.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 

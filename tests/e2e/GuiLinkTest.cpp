@@ -7,10 +7,10 @@
 #include "Await.h"
 #include "BoxAnswers.h"
 #include "ChamberRegister.h"
+#include "SimInstrument.h"
 #include "app/ui/MDIkaven.h"
 #include "base/FileIo.h"
 #include "link/InstrumentLink.h"
-#include "SimInstrument.h"
 #include "shell/KavenMain.h"
 
 #include <QAbstractButton>
@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 

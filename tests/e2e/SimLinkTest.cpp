@@ -1,13 +1,11 @@
 // kaven-cli against kaven-sim on a real pseudo-terminal, each run bounded.
 
-#include "base/FileIo.h"
 #include "Await.h"
 #include "CliRun.h"
 #include "SimInstrument.h"
+#include "base/FileIo.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

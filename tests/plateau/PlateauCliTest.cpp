@@ -1,16 +1,14 @@
 // "kaven-cli plateau", run as a separate process.
 
 #include "../evaluation/QStringPrinter.h"
+#include "CliRun.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
 #include "base/FileIo.h"
 #include "plateau/PlateauFile.h"
-#include "CliRun.h"
 
 #include <QDate>
 #include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

@@ -1,14 +1,12 @@
 // kaven-cli print, run as a separate process.
 
+#include "CliRun.h"
 #include "PdfText.h"
 #include "PrintFixture.h"
 #include "TestProgram.h"
 #include "base/FileIo.h"
-#include "CliRun.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The table and register commands of kaven-cli, run as a separate process.
 
 #include "../evaluation/QStringPrinter.h"
+#include "CliRun.h"
 #include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "app/SettingsFile.h"
@@ -10,10 +11,7 @@
 #include "evaluation/CharacteristicLimits.h"
 #include "evaluation/TableEvaluation.h"
 #include "runs/ResultsFile.h"
-#include "CliRun.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

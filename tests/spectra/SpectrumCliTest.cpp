@@ -1,15 +1,14 @@
 // kaven-cli spectrum, run as a separate process.
 
+#include "CliRun.h"
 #include "base/FileIo.h"
 #include "spectra/SpectrumFile.h"
 #include "spectra/paint/SpectrumPainter.h"
-#include "CliRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
