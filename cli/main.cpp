@@ -14,6 +14,7 @@
 #include "SpectrumCommand.h"
 #include "app/FileJournal.h"
 #include "app/InstanceLock.h"
+#include "app/LeftoverSaves.h"
 #include "link/InstrumentLink.h"
 
 #include <QCoreApplication>
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         }
         program.SetJournal(journal);
         program.Log().Add(u"kaven-cli "_s + command.join(u' '));
+        kaven::RemoveLeftoverSaves(program);
     }
 
     kaven::WatchForLostDevice(program);

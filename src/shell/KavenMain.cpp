@@ -2,6 +2,7 @@
 
 #include "app/FileJournal.h"
 #include "app/InstanceLock.h"
+#include "app/LeftoverSaves.h"
 #include "app/Program.h"
 #include "app/QtClock.h"
 #include "app/SettingsFile.h"
@@ -118,6 +119,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     FileJournal journal(home, clock);
     program.SetJournal(journal);
     program.Log().Add(u"Program spuštěn ve složce %1"_s.arg(QDir::toNativeSeparators(home)));
+    RemoveLeftoverSaves(program);
     // Once the quit question is answered yes the program ends at once, even
     // from inside a wait; the settings and the placement are already saved,
     // and a run still under way is stopped and saved first.
