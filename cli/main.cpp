@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
         }
         program.SetJournal(journal);
         program.Log().Add(u"kaven-cli "_s + command.join(u' '));
+        if (!lock.TakenOver().isEmpty()) {
+            program.Log().Add(u"Převzat zámek složky: %1"_s.arg(lock.TakenOver()));
+        }
         kaven::RemoveLeftoverSaves(program);
     }
 
