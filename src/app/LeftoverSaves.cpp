@@ -12,11 +12,19 @@ namespace kaven {
 
 bool IsLeftoverSaveName(const QString& name) {
     // The kinds of file the program saves in its folders: results, spectra,
-    // plateaus, histories, settings, placement, register, kept versions.
+    // plateaus, histories, settings, placement, register, kept versions; the
+    // six random letters of the temporary name mix upper and lower case.
     static const QRegularExpression pattern(
-        u"^.+\\.(rad|sp1|sp2|plt|uci|poz|cfg|ini|bak|pdf|csv|png)\\.[A-Za-z0-9]{6}$"_s,
+        u"^.+\\.(rad|sp1|sp2|plt|uci|poz|cfg|ini|bak|pdf|csv|png)\\.([A-Za-z]{6})$"_s,
         QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(name).hasMatch();
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    // A name a person gives a copy ("zaloha", "Backup", "STARY1") is never
+    // taken for one: it is a word, all in one case or capitalised.
+    static const QRegularExpression word(u"^([A-Z]?[a-z]+|[A-Z]+)$"_s);
+    return !word.match(match.captured(2)).hasMatch();
 }
 
 QStringList RemoveLeftoverSaves(Program& program) {

@@ -256,7 +256,7 @@ ResultsFileContent DecodeResultsFile(const QByteArray& bytes) {
                             ? ColumnsOfLine(text(trackLines[track][r - 1]), content.currentLayout,
                                             &extra)
                             : QStringList(kStoredColumns));
-            content.linesWithExtraFields += extra && content.currentLayout ? 1 : 0;
+            content.linesWithExtraFields += extra ? 1 : 0;
         }
     }
     return content;

@@ -39,8 +39,7 @@ struct ResultsFileContent {
     // The second header line was not found: the rows were laid out by the
     // count line alone, and lines it does not account for are not loaded.
     bool tracksUnclear = false;
-    // Table lines holding text after column 25 (current layout only): the
-    // tables have no room for it.
+    // Table lines holding text after column 25: the tables have no room for it.
     int linesWithExtraFields = 0;
     // The lines end with a lone CR (no LF anywhere); they are read as lines.
     bool loneCrLineEnds = false;

@@ -244,6 +244,17 @@ TEST_F(ResultsFile, ReaderEdges) {
         EXPECT_EQ(p->Tables[1].Cell(1, N3), u"25"_s);
         EXPECT_FALSE(SaveResultsFile(*p, Path()));
         EXPECT_EQ(Read(), unknown);
+        // the older layout's rows are one field narrower: a field after its
+        // last column is not loaded, so the file is not saved over either
+        const QByteArray older = ToCp1250(u"OLD\r\n 1 \r\nh\r\nVZO"_s + QString(23, u'\t') +
+                                          u"n3\tnavíc\r\nh\r\n"_s + QString(24, u'\t') + u"\r\n"_s);
+        Write(older);
+        p.op.boxes.clear();
+        ASSERT_TRUE(LoadResultsFile(*p, Path()));
+        EXPECT_EQ(p->Tables[1].Cell(1, N3), u"n3"_s);
+        EXPECT_TRUE(p->Tables[1].Cell(1, SampleNo).isEmpty());
+        EXPECT_FALSE(SaveResultsFile(*p, Path()));
+        EXPECT_EQ(Read(), older);
     }
     // lone CR line ends: read as lines, and the operator is told
     {
