@@ -29,6 +29,11 @@ QStringList Trace(const QString& home, const QStringList& arguments, QString* wh
     }
     const QString log = QDir(home).filePath(u"trace.txt"_s);
     QProcess process;
+    // The leak checker of a sanitizer build cannot work under a tracer.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"ASAN_OPTIONS"_s,
+                       environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    process.setProcessEnvironment(environment);
     process.start(strace, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, log, u"-e"_s,
                                       u"trace=openat,open,rename,renameat,renameat2,linkat,"
                                       "fsync,fdatasync,close"_s,
