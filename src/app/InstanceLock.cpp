@@ -158,7 +158,10 @@ bool InstanceLock::TryAcquire() {
             ::close(handle);
             if (error == EWOULDBLOCK) {
                 problem_ = Problem::HeldByOther;
-                holder_ = holder ? DescribeHolder(*holder) : QString();
+                holder_ = holder ? (holder->application.isEmpty() ? u"KAVEN"_s
+                                                                  : holder->application) +
+                                       u", "_s + DescribeHolder(*holder)
+                                 : QString();
             } else {
                 problem_ = Problem::Failed;
                 reason_ = SystemErrorText(QFileDevice::OpenError, error);
@@ -221,7 +224,8 @@ bool InstanceLock::TryAcquire() {
             QString host;
             QString application;
             if (lock_.getLockInfo(&pid, &host, &application)) {
-                holder_ = DescribeHolder({pid, application, host});
+                holder_ = (application.isEmpty() ? u"KAVEN"_s : application) + u", "_s +
+                          DescribeHolder({pid, application, host});
             }
             break;
         }
@@ -247,11 +251,10 @@ QString InstanceLock::Refusal() const {
             return QString();
         case Problem::HeldByOther:
             if (!holder_.isEmpty()) {
-                return u"Složku %1 právě používá jiný program (%2). Počkejte, až skončí, nebo "
-                       u"jej ukončete."_s.arg(folder, holder_);
+                return u"Složku %1 právě používá jiný program (%2). Počkejte, až skončí."_s.arg(
+                    folder, holder_);
             }
-            return u"Složku %1 právě používá jiný program. Počkejte, až skončí, nebo jej "
-                   u"ukončete."_s.arg(folder);
+            return u"Složku %1 právě používá jiný program. Počkejte, až skončí."_s.arg(folder);
         case Problem::ReadOnly:
             return u"Do složky %1 nelze zapisovat (je jen pro čtení): zámek %2 nelze vytvořit."_s
                 .arg(folder, file);
