@@ -34,28 +34,6 @@ struct Holder {
     QString host;
 };
 
-std::optional<Holder> ParseHolder(const QByteArray& bytes) {
-    const QList<QByteArray> lines = bytes.split('\n');
-    bool ok = false;
-    Holder holder;
-    holder.pid = lines.value(0).trimmed().toLongLong(&ok);
-    if (!ok || holder.pid <= 0) {
-        return std::nullopt;
-    }
-    holder.application = QString::fromUtf8(lines.value(1).trimmed()).left(80);
-    holder.host = QString::fromUtf8(lines.value(2).trimmed()).left(80);
-    return holder;
-}
-
-QByteArray OwnHolderText() {
-    const QString application =
-        QCoreApplication::instance() != nullptr
-            ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-            : u"KAVEN"_s;
-    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + application.toUtf8() +
-           '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
-}
-
 QString DescribeHolder(const Holder& holder) {
     QString text = u"proces %1"_s.arg(QString::number(holder.pid));
     if (!holder.host.isEmpty() && holder.host != QSysInfo::machineHostName()) {
@@ -84,6 +62,28 @@ InstanceLock::~InstanceLock() { Release(); }
 #ifdef Q_OS_UNIX
 
 namespace {
+
+std::optional<Holder> ParseHolder(const QByteArray& bytes) {
+    const QList<QByteArray> lines = bytes.split('\n');
+    bool ok = false;
+    Holder holder;
+    holder.pid = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok || holder.pid <= 0) {
+        return std::nullopt;
+    }
+    holder.application = QString::fromUtf8(lines.value(1).trimmed()).left(80);
+    holder.host = QString::fromUtf8(lines.value(2).trimmed()).left(80);
+    return holder;
+}
+
+QByteArray OwnHolderText() {
+    const QString application =
+        QCoreApplication::instance() != nullptr
+            ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+            : u"KAVEN"_s;
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + application.toUtf8() +
+           '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
 
 // Reads what a lock file holds, a few hundred bytes at most.
 QByteArray ReadHolderText(int handle) {
