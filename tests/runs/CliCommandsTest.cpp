@@ -274,6 +274,18 @@ TEST_F(Folder, NoDetectionLimitWhereTheCalibrationIsTooUncertain) {
     EXPECT_EQ(sample[35], QString());  // no error
 }
 
+// The folder's settings hold 0 V for both detectors: measure asks the
+// question of the program's START, answers no and measures nothing.
+TEST_F(Folder, MeasureRefusesATrackAtZeroVolts) {
+    const QByteArray before = ReadWholeFile(In()).bytes;
+    const CliRun run = Cli(home, {u"measure"_s, In(), u"--rows"_s, u"3,0"_s});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.contains(u"Pozor: VN trasy 1 je 0 V. Chcete přesto měřit ?\n"_s))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(u"trasy 2"_s));
+    EXPECT_EQ(ReadWholeFile(In()).bytes, before);
+}
+
 TEST_F(Folder, ChambersAndHistories) {
     t->Chambers = {ChamberRecord{u"K1        "_s, 120.5f, 0.0123f, u"05.03.2024 07:09"_s, 600},
                    ChamberRecord{u"Žár       "_s, 0, 0, QString(16, u' '), 0}};
