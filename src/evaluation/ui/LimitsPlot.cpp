@@ -134,6 +134,13 @@ void PaintLimitsPlot(QPainter& painter, const QRectF& area, const Characteristic
     }
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.x < b.x; });
     QList<double> levelEnds;  // right end of the last name on each level
+    struct Name {
+        QPointF at;
+        double width;
+        QColor colour;
+        QString text;
+    };
+    QList<Name> names;
     const double gap = metrics.horizontalAdvance(u" "_s);
     for (const Mark& m : marks) {
         const double width = metrics.horizontalAdvance(m.name);
@@ -149,8 +156,15 @@ void PaintLimitsPlot(QPainter& painter, const QRectF& area, const Characteristic
         const double textY = axisY - 2.4 * line - static_cast<double>(level) * line;
         painter.setPen(QPen(m.colour, line / 8, m.style));
         painter.drawLine(QPointF(m.x, textY + line / 5), QPointF(m.x, axisY + line / 3));
-        painter.setPen(m.colour);
-        painter.drawText(QPointF(textX, textY), m.name);
+        names.append({QPointF(textX, textY), width, m.colour, m.name});
+    }
+    // The names over the lines, so that a higher mark's line does not cross
+    // a lower name.
+    for (const Name& n : names) {
+        painter.fillRect(QRectF(n.at.x(), n.at.y() - metrics.ascent(), n.width, metrics.height()),
+                         Qt::white);
+        painter.setPen(n.colour);
+        painter.drawText(n.at, n.text);
     }
 
     // The coverage interval with the best estimate on it, and the result.
