@@ -286,6 +286,24 @@ TEST_F(Folder, MeasureRefusesATrackAtZeroVolts) {
     EXPECT_EQ(ReadWholeFile(In()).bytes, before);
 }
 
+// The usage in Czech, the command and option names as they are typed.
+TEST(CliUsage, IsCzechWithTheCommandsAsTyped) {
+    QTemporaryDir home;
+    const CliRun run = Cli(home.path(), {});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith(u"použití: kaven-cli [--home SLOŽKA] PŘÍKAZ\npříkazy:\n"_s))
+        << run.err.toStdString();
+    for (const QString& typed : {u"  measure [--trace ZÁZNAM] SOUBOR.rad --rows R1,R2"_s,
+                                 u"  export VSTUP.rad -o VÝSTUP.csv [--iso11929 [--gamma G]]"_s,
+                                 u"detection_limit=none"_s}) {
+        EXPECT_TRUE(run.err.contains(typed)) << typed.toStdString();
+    }
+    const CliRun missing = Cli(QDir(home.path()).filePath(u"none"_s), {u"settings"_s});
+    EXPECT_EQ(missing.err, u"kaven-cli: programová složka "_s +
+                               QDir::toNativeSeparators(QDir(home.path()).filePath(u"none"_s)) +
+                               u" neexistuje\n"_s);
+}
+
 TEST_F(Folder, ChambersAndHistories) {
     t->Chambers = {ChamberRecord{u"K1        "_s, 120.5f, 0.0123f, u"05.03.2024 07:09"_s, 600},
                    ChamberRecord{u"Žár       "_s, 0, 0, QString(16, u' '), 0}};
