@@ -42,7 +42,7 @@ std::optional<double> BracketDetectionLimit(const LimitsModel& m, double thresho
     double low = threshold;
     double high = 2 * threshold + m.kBeta * m.kBeta * m.calibrationFactor / m.grossTime;
     if (!(high > low)) {
-        return threshold;  // k(1-beta) = 0: the limit is the threshold
+        return threshold;  // no threshold and k(1-beta) = 0: nothing to detect above 0
     }
     while (excess(high) >= 0) {
         low = high;
