@@ -25,9 +25,10 @@
 #include "runs/RunRowKinds.h"
 #include "runs/RunJournal.h"
 #include "runs/RunRoom.h"
-#include "spectra/SpectrumTargets.h"
 #include "runs/StartProgress.h"
+#include "runs/ZeroHvQuestion.h"
 #include "service/TextPrompt.h"
+#include "spectra/SpectrumTargets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -400,7 +401,8 @@ void START_MERENI(Program& p, const RunWindows& windows) {
     if (p.RunPosition[1] == 0 && p.RunPosition[2] == 0) {
         return;
     }
-    if (!EnoughRoomForRun(p) || RefuseSpectrumTargets(p)) {
+    if (!ConfirmMeasuringAtZeroHv(p, p.RunPosition) || !EnoughRoomForRun(p) ||
+        RefuseSpectrumTargets(p)) {
         for (int t = 1; t <= 2; ++t) {
             p.RunPosition[t] = std::max(p.RunPosition[t] - 1, 0);  // proposed again next time
         }
