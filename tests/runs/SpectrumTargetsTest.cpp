@@ -6,6 +6,7 @@
 #include "../evaluation/QStringPrinter.h"
 #include "ResultsFileBuilder.h"
 #include "TestProgram.h"
+#include "app/SettingsFile.h"
 #include "base/FileIo.h"
 #include "runs/RunDriver.h"
 #include "spectra/SpectrumFile.h"
@@ -25,6 +26,9 @@ struct SpectrumTargets : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(QDir(t.folder.path()).mkpath(u"DATA"_s));
         ASSERT_TRUE(QDir(t.folder.path()).mkpath(u"PLT"_s));
+        // Both detectors at a working point: a START at 0 V would ask first.
+        t->settings.Hv = {650, 650};
+        ASSERT_FALSE(WriteFileAtomically(t.File(u"kaven.cfg"_s), EncodeSettings(t->settings, {})));
         t->ResultsFilePath = t.File(u"DATA/2412VZO.RAD"_s);
         ASSERT_FALSE(WriteFileAtomically(t->ResultsFilePath, EncodeResultsFile(t->Tables)));
     }

@@ -6,6 +6,7 @@
 
 #include "ResultsFileBuilder.h"
 #include "TestProgram.h"
+#include "app/SettingsFile.h"
 #include "base/FileIo.h"
 #include "runs/ResultsFile.h"
 #include "runs/RunDriver.h"
@@ -181,6 +182,10 @@ TEST(ForeignResultsFiles, EveryRowSurvivesEverySaveOrTheSaveRefuses) {
             SCOPED_TRACE(std::string(path.name) + " / " + c.what);
             TestProgram t;
             ASSERT_TRUE(QDir(t.folder.path()).mkpath(u"DATA"_s));
+            // Both detectors at a working point: a START at 0 V would ask first.
+            t->settings.Hv = {650, 650};
+            ASSERT_FALSE(
+                WriteFileAtomically(t.File(u"kaven.cfg"_s), EncodeSettings(t->settings, {})));
             const QString file = t.File(u"DATA/cizi.rad"_s);
             ASSERT_FALSE(WriteFileAtomically(file, c.bytes));
             const bool saved = path.save(t, file);
