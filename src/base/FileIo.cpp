@@ -155,8 +155,13 @@ std::optional<SaveFailure> SaveFileAtomically(const QString& path, const QByteAr
         return WriteFailure(path, errno, file.error(), SystemErrorText(file.error(), errno));
     }
     if (const int errorNumber = SyncFolderOf(path); errorNumber != 0) {
-        return WriteFailure(path, errorNumber, QFileDevice::WriteError,
-                            SystemErrorText(QFileDevice::WriteError, errorNumber));
+        // The new content is in place, but the disk did not confirm it: a
+        // power cut now could still bring back the old one.
+        return SaveFailure{
+            false, u"Soubor %1 je zapsán, ale disk nepotvrdil jeho uložení (%2). Po výpadku "
+                   "proudu by se mohl vrátit k dřívější verzi; uložte jej znovu."_s.arg(
+                       QDir::toNativeSeparators(path),
+                       SystemErrorText(QFileDevice::WriteError, errorNumber))};
     }
     return std::nullopt;
 }
