@@ -132,13 +132,24 @@ int RunMeasureCommand(Program& program, const QStringList& arguments) {
     windows.chooseRows = [row1, row2](int, int, int) { return std::pair{row1, row2}; };
     // A spectrum row leaves its file in DATA as in the program's window.
     windows.finishSpectrumRow = [&program](int track) { SaveSpectrumRow(program, track); };
-    START_MERENI(program, windows);
+    const StartOutcome outcome = START_MERENI(program, windows);
     if (const int signal = Interrupt(); signal != 0) {
         std::fputs(u"Měření přerušeno signálem %1.\n"_s.arg(signal == SIGINT ? u"SIGINT"_s : u"SIGTERM"_s)
                        .toUtf8()
                        .constData(),
                    stderr);
         return kExitInterrupted + signal;
+    }
+    switch (outcome.end) {
+        case StartOutcome::End::Completed:
+            return kExitOk;
+        case StartOutcome::End::Stopped:
+            return kExitStopped;
+        case StartOutcome::End::Failed:
+        case StartOutcome::End::EntryError:
+            return kExitError;
+        case StartOutcome::End::NotRun:
+            break;
     }
     return static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError : kExitOk;
 }

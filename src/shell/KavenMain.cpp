@@ -10,6 +10,7 @@
 #include "app/ui/QtOperator.h"
 #include "app/ui/QtSound.h"
 #include "link/InstrumentLink.h"
+#include "link/OutcomeNotice.h"
 #include "link/QtSerialPort.h"
 #include "runs/ui/Konec_mereni.h"
 #include "runs/ui/TrackWindow.h"
@@ -222,7 +223,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     }
     window.ArrangeTrackWindows();
     program.Port.SetPortNumber(program.settings.PortNumber);
-    CheckLink(program);
+    CheckLinkAsking(program);
     if (hooks.onShown) {
         hooks.onShown(window);
     }
