@@ -36,6 +36,12 @@ std::optional<Faults> ParseFaults(const QStringList& names) {
             f.deaf = count;
         } else if (name == u"chatter") {
             f.chatter = true;
+        } else if (name == u"vanish-counting") {
+            f.vanishCounting = count == -1 ? 1 : count;
+        } else if (name == u"mute-after-start") {
+            f.muteAfterStart = true;
+        } else if (name == u"late-all") {
+            f.lateAll = true;
         } else {
             return std::nullopt;
         }
