@@ -119,11 +119,16 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     FileJournal journal(home, clock);
     program.SetJournal(journal);
     program.Log().Add(u"Program spuštěn ve složce %1"_s.arg(QDir::toNativeSeparators(home)));
-    // Once the quit question is answered yes the program ends at once, even
-    // from inside a wait; the settings and the placement are already saved,
-    // and a run still under way is stopped and saved first.
-    MDIkaven window(program, [&lock, &program] {
-        EndRunForQuit(program);
+    // Once the quit question is answered yes the program ends; the settings
+    // and the placement are already saved. A run still under way is stopped
+    // first and ends as after STOP, its completed repeats evaluated and
+    // saved without a notice or a question; the program ends after it.
+    MDIkaven window(program, [&lock, &program, &op] {
+        if (program.RunInProgress != 0) {
+            op.SetLeaving(true);
+            SendStop(program);
+            return;
+        }
         program.Log().Add(u"Program ukončen"_s);
         lock.Release();
         std::fflush(nullptr);
