@@ -52,7 +52,8 @@ void TellCommandFailure(Program& program, int code, CommandOutcome outcome) {
                            u"Nastala chyba při komunikaci s MCA...\r"_s + CommandLabel(code));
             return;
         case CommandOutcome::NoAnswer:
-            program.Log().Add(u"Porucha spojení: přístroj neodpovídá ("_s + CommandLabel(code) + u')');
+            program.Log().Add(u"Porucha spojení: přístroj neodpovídá ("_s + CommandLabel(code) +
+                              u')');
             return;
         case CommandOutcome::Done:
         case CommandOutcome::NoInstrument:
@@ -68,7 +69,8 @@ CommandOutcome CheckLinkAsking(Program& program) {
         if (outcome == CommandOutcome::NoAnswer || outcome == CommandOutcome::PortLost) {
             op.CloseSplash();
             program.Log().Add(u"Porucha spojení: komunikace s přístrojem nenavázána"_s);
-            op.ShowMessage(MessageIcon::Error, u"Chyba komunikace"_s, u"Komunikace s MCA nenavázána."_s);
+            op.ShowMessage(MessageIcon::Error, u"Chyba komunikace"_s,
+                           u"Komunikace s MCA nenavázána."_s);
             return outcome;
         }
         if (outcome != CommandOutcome::GaveUp) {
@@ -76,9 +78,10 @@ CommandOutcome CheckLinkAsking(Program& program) {
         }
         op.CloseSplash();
         program.Log().Add(u"Porucha spojení: přístroj neodpovídá"_s);
-        if (!op.AskYesNo(MessageIcon::Error, u"Chyba komunikace"_s,
-                         u"    Komunikace s MCA nenavázána.\rChcete opakovat pokus o navázaní komunikace? "_s,
-                         true)) {
+        if (!op.AskYesNo(
+                MessageIcon::Error, u"Chyba komunikace"_s,
+                u"    Komunikace s MCA nenavázána.\rChcete opakovat pokus o navázaní komunikace? "_s,
+                true)) {
             op.ShowLinkIndicator(false);
             return outcome;
         }

@@ -35,7 +35,8 @@ QString RunEndEvent(const StartOutcome& outcome) {
         case StartOutcome::End::Failed:
             return u"START ukončen: chyba, "_s + OutcomeReason(outcome.failure);
         case StartOutcome::End::EntryError:
-            return u"START ukončen: chyba, řádek trasy %1 neprošel kontrolou zadání"_s.arg(outcome.entryTrack);
+            return u"START ukončen: chyba, řádek trasy %1 neprošel kontrolou zadání"_s.arg(
+                FormatNumber(outcome.entryTrack, u"0"));
         case StartOutcome::End::NotRun:
             break;
     }

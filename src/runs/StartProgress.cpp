@@ -106,7 +106,8 @@ void EndStartProgress(Program& p, const StartOutcome& outcome) {
     const bool began = progress.Active();
     progress.End();
     const QString at = FormatDateTime(p.Time.Now(), u"hh:nn");
-    const bool cut = outcome.end == StartOutcome::End::Stopped || outcome.end == StartOutcome::End::Failed;
+    const bool cut =
+        outcome.end == StartOutcome::End::Stopped || outcome.end == StartOutcome::End::Failed;
     if (!began || (progress.UnitsDone() == 0 && !cut)) {
         p.SetStatusText(u"START ukončen v "_s + at + u", nic nebylo změřeno."_s);
         return;

@@ -116,7 +116,8 @@ protected:
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(Cell(last, track, N1 + k).isEmpty(), k >= completed) << k;
         }
-        EXPECT_TRUE(Cell(last, track, CountsColumn(track)).endsWith(u'/' + QString::number(completed * seconds)));
+        EXPECT_TRUE(Cell(last, track, CountsColumn(track))
+                        .endsWith(u'/' + QString::number(completed * seconds)));
         if (track == 1) {
             EXPECT_NE(Cell(last, track, Activity), kEarlierActivity);
             EXPECT_NE(Cell(last, track, ParamB), kEarlierB);
@@ -128,16 +129,20 @@ protected:
     void ExpectFailed(const Result& run, const QString& reason, int completed, int repeats) const {
         EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
         EXPECT_FALSE(run.out.contains(u"START ukončen v"_s)) << run.out.toStdString();
-        const QString when = completed > 0 ? u"po opakování %1"_s.arg(completed) : u"před koncem opakování 1"_s;
-        EXPECT_TRUE(run.out.contains(u" %1 / %2 (chyba: %3): "_s.arg(when).arg(repeats).arg(reason)))
+        const QString when =
+            completed > 0 ? u"po opakování %1"_s.arg(completed) : u"před koncem opakování 1"_s;
+        EXPECT_TRUE(
+            run.out.contains(u" %1 / %2 (chyba: %3): "_s.arg(when).arg(repeats).arg(reason)))
             << run.out.toStdString();
         const QStringList journal = JournalLines();
         ASSERT_FALSE(journal.isEmpty());
-        EXPECT_TRUE(journal.contains(u"START ukončen: chyba, "_s + reason)) << journal.join(u'\n').toStdString();
+        EXPECT_TRUE(journal.contains(u"START ukončen: chyba, "_s + reason))
+            << journal.join(u'\n').toStdString();
         EXPECT_FALSE(journal.contains(u"START ukončen: dokončen"_s));
         EXPECT_EQ(ReadWholeFile(Home(u"komory.cfg"_s)).bytes, register_);
         // a background is offered to the register only from counts that arrived
-        EXPECT_EQ(run.err.contains(u"Chcete uložit hodnotu pozadí"_s), completed > 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.contains(u"Chcete uložit hodnotu pozadí"_s), completed > 0)
+            << run.err.toStdString();
     }
 
     QByteArray register_;
@@ -148,7 +153,8 @@ protected:
 TEST_F(HonestRun, AMuteInstrumentAfterItsStartCountsNothing) {
     WriteMeasuredSeries(u"2/2"_s);
     const Result run = Measure({u"--fault"_s, u"mute-after-start"_s}, {}, 90000, u"1,1"_s);
-    EXPECT_TRUE(run.err.contains(u"Chyba měření: POZOR, TK0418 neukončil měření, bylo ukončeno programem !"_s))
+    EXPECT_TRUE(run.err.contains(
+        u"Chyba měření: POZOR, TK0418 neukončil měření, bylo ukončeno programem !"_s))
         << run.err.toStdString();
     ExpectFailed(run, u"přístroj neukončil měření"_s, 0, 2);
     ExpectRow(1, 0, 2);
@@ -162,17 +168,19 @@ TEST_F(HonestRun, AMuteInstrumentAfterItsStartCountsNothing) {
 TEST_F(HonestRun, AnAdapterPulledWhileCountingEndsTheStartAtOnce) {
     WriteMeasuredSeries(u"8/3"_s);
     QElapsedTimer sinceSecondStart;
-    const Result run = Measure({u"--fault"_s, u"vanish-counting:2"_s, u"--link"_s, Home(u"mca"_s)},
-                               [&](QProcess&, const QString& line) {
-                                   if (!sinceSecondStart.isValid() && line.contains(u"Probíhá měření č.:2"_s)) {
-                                       sinceSecondStart.start();
-                                   }
-                               },
-                               60000, u"1,1"_s);
+    const Result run = Measure(
+        {u"--fault"_s, u"vanish-counting:2"_s, u"--link"_s, Home(u"mca"_s)},
+        [&](QProcess&, const QString& line) {
+            if (!sinceSecondStart.isValid() && line.contains(u"Probíhá měření č.:2"_s)) {
+                sinceSecondStart.start();
+            }
+        },
+        60000, u"1,1"_s);
     ASSERT_TRUE(sinceSecondStart.isValid()) << run.out.toStdString();
     // pulled 4 s into the repeat; not 8 s + 30 s later
     EXPECT_LT(sinceSecondStart.elapsed(), 4000 + 2000 + 1000) << run.out.toStdString();
-    EXPECT_TRUE(run.err.contains(u"Nastala chyba při komunikaci s MCA... PC-MCA (start)"_s)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"Nastala chyba při komunikaci s MCA... PC-MCA (start)"_s))
+        << run.err.toStdString();
     ExpectFailed(run, u"port přístroje ztracen"_s, 1, 3);
     ExpectRow(1, 1, 8);
     ExpectRow(2, 1, 8);
@@ -188,7 +196,8 @@ TEST_F(HonestRun, ATransferThatNeverArrivesWhole) {
         QStringList sim;
         QString reason;
     };
-    for (const Case& c : {Case{{u"--fault"_s, u"vanish"_s, u"--link"_s, Home(u"mca"_s)}, u"port přístroje ztracen"_s},
+    for (const Case& c : {Case{{u"--fault"_s, u"vanish"_s, u"--link"_s, Home(u"mca"_s)},
+                               u"port přístroje ztracen"_s},
                           Case{{u"--fault"_s, u"silent"_s}, u"přístroj neodpovídá"_s}}) {
         SCOPED_TRACE(c.sim.join(u' ').toStdString());
         WriteMeasuredSeries(u"2/2"_s);
@@ -206,7 +215,8 @@ TEST_F(HonestRun, ATransferThatNeverArrivesWhole) {
 TEST_F(HonestRun, AlwaysShortTransfersGiveUpWithoutZeros) {
     WriteMeasuredSeries(u"2/2"_s);
     const Result run = Measure({u"--fault"_s, u"short-transfer"_s}, {}, 90000, u"1,1"_s);
-    EXPECT_TRUE(run.err.contains(u"Nastala chyba při komunikaci s MCA... PC-MCA (přenos)"_s)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"Nastala chyba při komunikaci s MCA... PC-MCA (přenos)"_s))
+        << run.err.toStdString();
     ExpectFailed(run, u"přenos dat neúplný"_s, 0, 2);
     ExpectRow(1, 0, 2);
     ExpectRow(2, 0, 2);
@@ -235,7 +245,8 @@ TEST_F(HonestRun, LateRepliesGiveCountsNotZerosOrShiftedBlocks) {
         QFile::remove(Home(u"kaven.log"_s));
         const Result run = Measure(sim, {}, 90000, u"1,1"_s);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(JournalLines().filter(u"START ukončen"_s), QStringList{u"START ukončen: dokončen"_s});
+        EXPECT_EQ(JournalLines().filter(u"START ukončen"_s),
+                  QStringList{u"START ukončen: dokončen"_s});
         QList<long long> counts;
         for (int t = 1; t <= 2; ++t) {
             for (const int column : {static_cast<int>(N1), static_cast<int>(N2)}) {
@@ -260,12 +271,15 @@ TEST_F(HonestRun, LateRepliesGiveCountsNotZerosOrShiftedBlocks) {
 TEST_F(HonestRun, StopIsToldAsStopped) {
     WriteMeasuredSeries(u"3/3"_s);
     bool pressed = false;
-    const Result run = Measure({}, [&](QProcess& cli, const QString& line) {
-        if (!pressed && line.contains(u"Probíhá měření č.:2"_s)) {
-            pressed = true;
-            PressStop(cli);
-        }
-    }, 60000, u"1,1"_s);
+    const Result run = Measure(
+        {},
+        [&](QProcess& cli, const QString& line) {
+            if (!pressed && line.contains(u"Probíhá měření č.:2"_s)) {
+                pressed = true;
+                PressStop(cli);
+            }
+        },
+        60000, u"1,1"_s);
     ASSERT_TRUE(pressed);
     EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
     EXPECT_TRUE(JournalLines().contains(u"START ukončen: zastaven (STOP)"_s));

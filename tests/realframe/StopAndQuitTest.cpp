@@ -79,7 +79,8 @@ void PrepareSeries(Kaven& kaven, const Instrument& instrument, const QString& ti
     QDir(kaven.Home()).mkpath(u"DATA"_s);
     ResultsFileBuilder series(3);
     for (int row = 1; row <= 2; ++row) {
-        series.Row(1, row, {{Code, u"POZ"_s}, {Chamber, u"K1        "_s}, {TimeRepeats, timeRepeats}});
+        series.Row(1, row,
+                   {{Code, u"POZ"_s}, {Chamber, u"K1        "_s}, {TimeRepeats, timeRepeats}});
     }
     kaven.WriteFile(u"DATA/serie.rad"_s, series.Bytes());
 }
@@ -190,10 +191,12 @@ TEST(StopAndQuit, AStopEndsOnlyItsStartAndTheNextSendsItsOwnVoltages) {
 
     const ResultsFileContent saved = DecodeResultsFile(kaven.ReadFile(u"DATA/beh.RAD"_s));
     // row 1: its first repeat only; row 2: both
-    EXPECT_TRUE(Cell(saved, 1, BackgroundCounts).endsWith(u"/2"_s)) << Cell(saved, 1, BackgroundCounts).toStdString();
+    EXPECT_TRUE(Cell(saved, 1, BackgroundCounts).endsWith(u"/2"_s))
+        << Cell(saved, 1, BackgroundCounts).toStdString();
     EXPECT_FALSE(Cell(saved, 1, N1).isEmpty());
     EXPECT_TRUE(Cell(saved, 1, N2).isEmpty());
-    EXPECT_TRUE(Cell(saved, 2, BackgroundCounts).endsWith(u"/4"_s)) << Cell(saved, 2, BackgroundCounts).toStdString();
+    EXPECT_TRUE(Cell(saved, 2, BackgroundCounts).endsWith(u"/4"_s))
+        << Cell(saved, 2, BackgroundCounts).toStdString();
     EXPECT_FALSE(Cell(saved, 2, N2).isEmpty());
     EXPECT_TRUE(kaven.Quit()) << kaven.Describe().toStdString();
 }
@@ -221,7 +224,9 @@ TEST(StopAndQuit, QuittingDuringARunEvaluatesItsCompletedRepeatAndEnds) {
     // no notice and no question holds the program up
     ASSERT_EQ(kaven.WaitExit(kLoaded), 0) << kaven.Describe().toStdString();
     EXPECT_EQ(JournalEnds(kaven), QStringList{u"START ukončen: zastaven (STOP)"_s});
-    EXPECT_TRUE(instrument.Frames().mid(instrument.Frames().lastIndexOf(u"S 00 00"_s)).contains(u"H 00 00"_s));
+    EXPECT_TRUE(instrument.Frames()
+                    .mid(instrument.Frames().lastIndexOf(u"S 00 00"_s))
+                    .contains(u"H 00 00"_s));
     const ResultsFileContent saved = DecodeResultsFile(kaven.ReadFile(u"DATA/beh.RAD"_s));
     // the first repeat's counts over its time, evaluated as after STOP
     EXPECT_EQ(Cell(saved, 1, BackgroundCounts), Cell(saved, 1, N1) + u"/3"_s);

@@ -83,7 +83,9 @@ struct Moment {
     int completed;  // repeats that delivered their counts before the STOP
 };
 
-void PrintTo(const Moment& m, std::ostream* os) { *os << m.name; }
+void PrintTo(const Moment& m, std::ostream* os) {
+    *os << m.name;
+}
 
 int TimeFrames(const LinkBench& b) {
     return static_cast<int>(b.port.Written().count(QByteArray("T\0\x3c", 3)));
@@ -118,7 +120,8 @@ TEST_P(StopMoment, EverySavedVersionIsHonestAndTheNextStartMeasuresAtItsOwnVolta
     b.clock.onPump = nullptr;
     ASSERT_TRUE(pressed);
     EXPECT_EQ(first.end, StartOutcome::End::Stopped);
-    EXPECT_EQ(journal.lines.filter(u"START ukončen"_s), QStringList{u"START ukončen: zastaven (STOP)"_s});
+    EXPECT_EQ(journal.lines.filter(u"START ukončen"_s),
+              QStringList{u"START ukončen: zastaven (STOP)"_s});
 
     ASSERT_FALSE(journal.versions.isEmpty());
     for (qsizetype v = 0; v < journal.versions.size(); ++v) {
@@ -157,7 +160,8 @@ TEST_P(StopMoment, EverySavedVersionIsHonestAndTheNextStartMeasuresAtItsOwnVolta
             EXPECT_EQ(counts, kEarlierCounts);
             EXPECT_EQ(CellOf(last, t, 1, Activity), kEarlierActivity);
         } else {
-            EXPECT_TRUE(counts.endsWith(u'/' + QString::number(60 * moment.completed))) << counts.toStdString();
+            EXPECT_TRUE(counts.endsWith(u'/' + QString::number(60 * moment.completed)))
+                << counts.toStdString();
             EXPECT_EQ(CellOf(last, t, 1, N1 + moment.completed).isEmpty(), moment.completed < 3);
             EXPECT_NE(CellOf(last, t, 1, Activity), kEarlierActivity);  // evaluated
         }
@@ -188,14 +192,25 @@ INSTANTIATE_TEST_SUITE_P(
     TwoTracks, StopMoment,
     testing::Values(
         Moment{"FirstVoltagesHandshake", [](LinkBench& b) { return b.port.Written() == "U"; }, 0},
-        Moment{"VoltagesSettling", [](LinkBench& b) { return b.model.Hv(2) == 650 && TimeFrames(b) == 0; }, 0},
-        Moment{"CountingTimeOfRepeat1", [](LinkBench& b) { return TimeFrames(b) == 1 && b.model.Starts() == 0; }, 0},
+        Moment{"VoltagesSettling",
+               [](LinkBench& b) { return b.model.Hv(2) == 650 && TimeFrames(b) == 0; }, 0},
+        Moment{"CountingTimeOfRepeat1",
+               [](LinkBench& b) { return TimeFrames(b) == 1 && b.model.Starts() == 0; }, 0},
         Moment{"CountingRepeat1",
-               [](LinkBench& b) { return b.model.Starts() == 1 && b.program.Instrument == InstrumentState::Measuring; }, 0},
+               [](LinkBench& b) {
+                   return b.model.Starts() == 1 &&
+                          b.program.Instrument == InstrumentState::Measuring;
+               },
+               0},
         Moment{"TransferOfRepeat1", [](LinkBench& b) { return b.model.Transfers() == 1; }, 0},
-        Moment{"CountingTimeOfRepeat2", [](LinkBench& b) { return TimeFrames(b) == 2 && b.model.Starts() == 1; }, 1},
+        Moment{"CountingTimeOfRepeat2",
+               [](LinkBench& b) { return TimeFrames(b) == 2 && b.model.Starts() == 1; }, 1},
         Moment{"CountingRepeat2",
-               [](LinkBench& b) { return b.model.Starts() == 2 && b.program.Instrument == InstrumentState::Measuring; }, 1},
+               [](LinkBench& b) {
+                   return b.model.Starts() == 2 &&
+                          b.program.Instrument == InstrumentState::Measuring;
+               },
+               1},
         Moment{"TransferOfRepeat2", [](LinkBench& b) { return b.model.Transfers() == 2; }, 1},
         // track 1's last repeat done: the track-2 phase sends its counting time
         Moment{"TrackTwoPhaseCountingTime", [](LinkBench& b) { return TimeFrames(b) == 3; }, 2}),
