@@ -13,6 +13,7 @@
 #include "runs/ResultsFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -28,8 +29,8 @@ constexpr auto kLoaded = 10s;
 // The instrument on a pseudo-terminal, recording every frame it takes.
 class Instrument {
 public:
-    explicit Instrument(const QString& record) : record_(record) {
-        sim_.start(QStringLiteral(KAVEN_SIM), {u"--record"_s, record});
+    explicit Instrument(const QString& record, const QStringList& faults = {}) : record_(record) {
+        sim_.start(QStringLiteral(KAVEN_SIM), QStringList{u"--record"_s, record} + faults);
         if (sim_.waitForReadyRead(10000)) {
             device_ = QString::fromLocal8Bit(sim_.readLine()).trimmed();
         }
@@ -72,10 +73,13 @@ QByteArray Settings640And650() {
     return EncodeSettings(settings, {});
 }
 
-// A folder whose track 1 holds backgrounds of chamber K1 in rows 1 and 2.
-void PrepareSeries(Kaven& kaven, const Instrument& instrument, const QString& timeRepeats) {
+// A folder whose track 1 holds backgrounds of chamber K1 in rows 1 and 2,
+// its port the instrument's device (or the link naming it).
+void PrepareSeries(Kaven& kaven, const Instrument& instrument, const QString& timeRepeats,
+                   const QString& device = {}) {
     kaven.WriteFile(u"kaven.cfg"_s, Settings640And650());
-    kaven.WriteFile(u"porty.ini"_s, (u"1="_s + instrument.Device() + u"\r\n"_s).toLocal8Bit());
+    kaven.WriteFile(u"porty.ini"_s,
+                    (u"1="_s + (device.isEmpty() ? instrument.Device() : device) + u"\r\n"_s).toLocal8Bit());
     QDir(kaven.Home()).mkpath(u"DATA"_s);
     ResultsFileBuilder series(3);
     for (int row = 1; row <= 2; ++row) {
@@ -234,6 +238,41 @@ TEST(StopAndQuit, QuittingDuringARunEvaluatesItsCompletedRepeatAndEnds) {
     EXPECT_TRUE(Cell(saved, 1, N2).isEmpty());
     EXPECT_FALSE(Cell(saved, 1, StartTime).isEmpty());
     EXPECT_TRUE(Cell(saved, 2, BackgroundCounts).isEmpty());
+}
+
+// The adapter pulled out half way through the first repeat: the box comes
+// at once, the START ends as an error and the row keeps what it had.
+TEST(StopAndQuit, AnAdapterPulledWhileCountingEndsTheStartWithTheBoxAtOnce) {
+    Kaven kaven;
+    const QString link = kaven.File(u"adapter"_s);
+    const Instrument instrument(kaven.File(u"frames.txt"_s),
+                                {u"--fault"_s, u"vanish-counting:1"_s, u"--link"_s, link});
+    ASSERT_FALSE(instrument.Device().isEmpty());
+    PrepareSeries(kaven, instrument, u"6/2"_s, link);
+    ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
+    ASSERT_TRUE(LoadSeries(kaven)) << kaven.Describe().toStdString();
+    ASSERT_TRUE(PressStart(kaven, true)) << kaven.Describe().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return instrument.Frames().contains(u"S 00 00"_s); }, 20s))
+        << instrument.Frames().join(u' ').toStdString() << kaven.Describe().toStdString();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    // pulled 3 s into the counting; the box within 2 s of it, not 6 s + 30 s on
+    const XWindow box = kaven.WaitWindow(u"^Chyba$"_s, 8s);
+    ASSERT_TRUE(box.valid()) << kaven.Describe().toStdString();
+    EXPECT_LT(sinceStart.elapsed(), 3000 + 2000 + 1000);
+    KeepScreenshot(Screenshot(), u"adapter-pulled-box"_s);
+    kaven.Activate(box);
+    Keys({u"Return"_s});
+    ASSERT_TRUE(AnswerUntilEnded(kaven, 1)) << kaven.Describe().toStdString();
+    EXPECT_EQ(JournalEnds(kaven), QStringList{u"START ukončen: chyba, port přístroje ztracen"_s});
+    const ResultsFileContent saved = DecodeResultsFile(kaven.ReadFile(u"DATA/beh.RAD"_s));
+    EXPECT_EQ(Cell(saved, 1, Code), u"POZ"_s);
+    EXPECT_TRUE(Cell(saved, 1, BackgroundCounts).isEmpty()) << Cell(saved, 1, BackgroundCounts).toStdString();
+    EXPECT_TRUE(Cell(saved, 1, N1).isEmpty());
+    EXPECT_TRUE(Cell(saved, 1, StartTime).isEmpty());
+    QThread::msleep(500);
+    KeepScreenshot(Screenshot(), u"adapter-pulled-after"_s);
+    EXPECT_TRUE(kaven.Quit()) << kaven.Describe().toStdString();
 }
 
 }  // namespace
