@@ -216,5 +216,31 @@ INSTANTIATE_TEST_SUITE_P(
         Moment{"TrackTwoPhaseCountingTime", [](LinkBench& b) { return TimeFrames(b) == 3; }, 2}),
     [](const testing::TestParamInfo<Moment>& param) { return std::string(param.param.name); });
 
+// A spectrum row of track 2 counted beside a two-repeat row of track 1
+// keeps the count of each repeat: its own phase measures nothing more.
+TEST(SpectrumBesideARepeatedRow, KeepsTheCountOfEachRepeat) {
+    LinkBench b;
+    QLocale::setDefault(QLocale::c());
+    QDir(b.folder.path()).mkpath(u"DATA"_s);
+    SavedVersions journal;
+    b.program.SetJournal(journal);
+    b.program.ResultsFilePath = QDir(b.folder.path()).filePath(u"DATA/spe.RAD"_s);
+    journal.path = b.program.ResultsFilePath;
+    SampleRow(b.program.Tables[1], 1, u"60/2"_s, false);
+    b.program.Tables[2].SetCell(1, Code, u"SPE"_s);
+    b.program.Tables[2].SetCell(1, TimeRepeats, u"60/1"_s);
+    RunWindows windows;
+    windows.chooseRows = [](int, int, int) { return std::pair{1, 1}; };
+    int spectra = 0;
+    windows.finishSpectrumRow = [&](int) { ++spectra; };
+    EXPECT_EQ(START_MERENI(b.program, windows).end, StartOutcome::End::Completed);
+    QLocale::setDefault(QLocale::system());
+    EXPECT_EQ(spectra, 1);
+    EXPECT_FALSE(b.program.Tables[2].Cell(1, N1).isEmpty());
+    EXPECT_FALSE(b.program.Tables[2].Cell(1, N2).isEmpty());
+    ASSERT_FALSE(journal.versions.isEmpty());
+    EXPECT_EQ(CellOf(journal.versions.last(), 2, 1, N2), b.program.Tables[2].Cell(1, N2));
+}
+
 }  // namespace
 }  // namespace kaven
