@@ -42,6 +42,8 @@ std::optional<Faults> ParseFaults(const QStringList& names) {
             f.muteAfterStart = true;
         } else if (name == u"late-all") {
             f.lateAll = true;
+        } else if (name == u"vanish-attention" && count > 0) {
+            f.vanishAttention = count;
         } else {
             return std::nullopt;
         }

@@ -24,12 +24,14 @@ struct Faults {
     int vanishCounting = 0;         // the device disappears half way through the n-th measurement
     bool muteAfterStart = false;    // answers the first start, then nothing more, ever
     bool lateAll = false;           // every reply comes 0.3-0.5 s late
+    int vanishAttention = 0;        // the device disappears as it takes the n-th attention byte
 };
 
 // Parses "--fault" values: silent, no-stop-reply, wrong-letter[:N],
 // short-transfer[:N], split, endless, vanish, vanish-idle, late-reply[:N],
 // deaf[:N], chatter, vanish-counting[:N] (N-th measurement, default the
-// first), mute-after-start, late-all. Empty on an unknown name.
+// first), mute-after-start, late-all, vanish-attention:N. Empty on an
+// unknown name.
 std::optional<Faults> ParseFaults(const QStringList& names);
 
 }  // namespace kaven::sim

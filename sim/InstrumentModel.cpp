@@ -87,6 +87,10 @@ void InstrumentModel::Receive(const QByteArray& bytes, qint64 nowMs) {
             if (recorder_) {
                 recorder_(nowMs, "U");
             }
+            if (++attentions_ == faults_.vanishAttention) {
+                vanishAtMs_ = nowMs;
+                return;
+            }
             if (!faults_.silent && !Use(deafLeft_)) {
                 Send("U", ReplyAt(nowMs));
             }

@@ -77,6 +77,7 @@ private:
     std::mt19937 random_;
     std::mt19937 lateRandom_;  // apart from the counts: a late line measures what a prompt one does
     bool mute_ = false;
+    int attentions_ = 0;
     std::deque<Pending> replies_;
     std::deque<Pending> data_;
     std::deque<Pending> late_;  // replies held back by the late-reply fault

@@ -188,6 +188,29 @@ TEST_F(HonestRun, AnAdapterPulledWhileCountingEndsTheStartAtOnce) {
     ExpectEveryVersionHonest(2, 8);
 }
 
+// Pulled in the handshake of the second repeat's counting time (the sixth
+// attention byte: both voltages, then time, start and transfer of the
+// first): the START ends at once as a port failure, the first repeat kept.
+TEST_F(HonestRun, AnAdapterPulledInAHandshakeEndsTheStartAtOnce) {
+    WriteMeasuredSeries(u"2/2"_s);
+    QElapsedTimer sinceFirstData;
+    const Result run = Measure({u"--fault"_s, u"vanish-attention:6"_s, u"--link"_s, Home(u"mca"_s)},
+                               [&](QProcess&, const QString& line) {
+                                   if (!sinceFirstData.isValid() && line == u"Data byla přenesena."_s) {
+                                       sinceFirstData.start();
+                                   }
+                               },
+                               60000, u"1,1"_s);
+    ASSERT_TRUE(sinceFirstData.isValid()) << run.out.toStdString();
+    EXPECT_LT(sinceFirstData.elapsed(), 2000) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(u"PC-MCA (komunikace - příkaz č.:3)"_s)) << run.err.toStdString();
+    ExpectFailed(run, u"port přístroje ztracen"_s, 1, 2);
+    ExpectRow(1, 1, 2);
+    ExpectRow(2, 1, 2);
+    ExpectEveryVersionHonest(1, 2);
+    ExpectEveryVersionHonest(2, 2);
+}
+
 // Pulled in the middle of the transfer, silent from the start, or every
 // transfer short: no repeat completed, and the rows keep their earlier
 // measurement, start time and factor B included.
