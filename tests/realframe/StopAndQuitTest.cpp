@@ -91,6 +91,9 @@ void PrepareSeries(Kaven& kaven, const Instrument& instrument, const QString& ti
 
 bool LoadSeries(Kaven& kaven) {
     kaven.Activate(kaven.MainWindow());
+    if (!kaven.WaitActive(kaven.MainWindow(), kLoaded)) {
+        return false;
+    }
     Keys({u"F3"_s});
     const XWindow dialog = kaven.WaitWindow(u"^Načtení dat programu a výsledků měření$"_s, kLoaded);
     if (!dialog.valid() || !kaven.WaitActive(dialog, kLoaded)) {
@@ -105,13 +108,21 @@ bool LoadSeries(Kaven& kaven) {
 // START (F5): on the first, the results file "beh"; the row chooser taken
 // as proposed.
 bool PressStart(Kaven& kaven, bool first) {
-    kaven.Activate(kaven.MainWindow());
-    Keys({u"F5"_s});
+    // A key pressed while the focus is still on its way back to the main
+    // window is lost on a loaded machine: pressed again until the first
+    // window of START comes (a second F5 does nothing in it).
+    const QString firstWindow = first ? u"^Jméno souboru$"_s : u"^Vykonávané řádky$"_s;
+    XWindow shown;
+    for (int attempt = 0; attempt < 3 && !shown.valid(); ++attempt) {
+        kaven.Activate(kaven.MainWindow());
+        kaven.WaitActive(kaven.MainWindow(), kLoaded);
+        Keys({u"F5"_s});
+        shown = kaven.WaitWindow(firstWindow, 4s);
+    }
+    if (!shown.valid() || !kaven.WaitActive(shown, kLoaded)) {
+        return false;
+    }
     if (first) {
-        const XWindow prompt = kaven.WaitWindow(u"^Jméno souboru$"_s, kLoaded);
-        if (!prompt.valid() || !kaven.WaitActive(prompt, kLoaded)) {
-            return false;
-        }
         Keys({u"ctrl+a"_s});
         Type(u"beh"_s);
         Keys({u"Return"_s});
