@@ -116,7 +116,7 @@ public:
         // voltages go out and the instrument does not count at the old ones.
         ClearStop(p_);
         if (!SetHv(kSetHv1, p_.settings.Hv[1]) || !SetHv(kSetHv2, p_.settings.Hv[2]) ||
-            !WaitSeconds(p_, 2)) {
+            !Wait(2, kSetHv2)) {
             // Nothing counted yet: the repeats would not start after this.
             Finish(true);
             return Ended();
@@ -153,6 +153,11 @@ private:
         return false;
     }
     bool Ending() const { return result_.end != End::NotRun; }
+
+    // A wait after command `code`; a STOP in it ends the START.
+    bool Wait(double seconds, int code) {
+        return Going(WaitSeconds(p_, seconds) ? CommandOutcome::Done : CommandOutcome::Stopped, code);
+    }
 
     // False when the run ends here; `save` then says whether it is saved.
     bool Check(int track) {
@@ -298,7 +303,7 @@ private:
         if (!Going(SendCommand(p_, kSetTime, high, low, reply), kSetTime)) {
             return false;
         }
-        return Going(WaitSeconds(p_, 0.5) ? CommandOutcome::Done : CommandOutcome::Stopped, kSetTime);
+        return Wait(0.5, kSetTime);
     }
 
     // One repeat on the instrument: time, start, the wait, the transfer and
@@ -313,7 +318,7 @@ private:
         if (!Going(SendCommand(p_, kStart, 0, 0, reply, k), kStart)) {
             return false;
         }
-        if (!Going(WaitSeconds(p_, 1) ? CommandOutcome::Done : CommandOutcome::Stopped, kTransfer)) {
+        if (!Wait(1, kStart)) {
             return false;
         }
         CommandOutcome transfer = SendCommand(p_, kTransfer, 0, 0, reply);

@@ -192,8 +192,17 @@ INSTANTIATE_TEST_SUITE_P(
     TwoTracks, StopMoment,
     testing::Values(
         Moment{"FirstVoltagesHandshake", [](LinkBench& b) { return b.port.Written() == "U"; }, 0},
-        Moment{"VoltagesSettling",
+        Moment{"SecondVoltageReply",
                [](LinkBench& b) { return b.model.Hv(2) == 650 && TimeFrames(b) == 0; }, 0},
+        // the settling wait after both voltages were answered
+        Moment{"VoltagesSettling",
+               [](LinkBench& b) { return b.program.StatusText() == u"Napětí na TRASE č.2 nastaveno."_s; }, 0},
+        // the wait between the instrument's end of measurement and the transfer
+        Moment{"WaitAfterTheStart",
+               [](LinkBench& b) {
+                   return b.model.Starts() == 1 && b.program.StatusText() == u"Měření bylo ukončeno."_s;
+               },
+               0},
         Moment{"CountingTimeOfRepeat1",
                [](LinkBench& b) { return TimeFrames(b) == 1 && b.model.Starts() == 0; }, 0},
         Moment{"CountingRepeat1",
