@@ -229,6 +229,9 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     window.ArrangeTrackWindows();
     program.Port.SetPortNumber(program.settings.PortNumber);
     CheckLinkAsking(program);
+    if (const QString open = ResultsFileToOpen(QCoreApplication::arguments()); !open.isEmpty()) {
+        OpenResultsAtStart(program, open);
+    }
     if (hooks.onShown) {
         hooks.onShown(window);
     }

@@ -6,6 +6,7 @@
 
 #include "ChamberRegister.h"
 #include "ResultsFileBuilder.h"
+#include "app/SettingsFile.h"
 #include "base/FileIo.h"
 #include "runs/ResultsFile.h"
 
@@ -27,7 +28,12 @@ namespace kaven {
 class FaultRun : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(WriteFileAtomically(Home(u"kaven.cfg"_s), QByteArray("\1\0", 2)));
+        // Port 1, both detectors at 650 V, everything else 0.
+        Settings settings;
+        settings.PortNumber = 1;
+        settings.Hv[1] = 650;
+        settings.Hv[2] = 650;
+        ASSERT_FALSE(WriteFileAtomically(Home(u"kaven.cfg"_s), EncodeSettings(settings, {})));
         QDir(home.path()).mkpath(u"DATA"_s);
         WriteChamberRegister(home.path());
     }

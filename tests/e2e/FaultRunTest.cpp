@@ -204,7 +204,7 @@ TEST_F(FaultRun, StopDuringTheCountingTimesHandshakeStartsNoMeasurement) {
                                });
     ASSERT_TRUE(pressed);
     const QString frames = QString::fromUtf8(ReadWholeFile(record).bytes);
-    EXPECT_TRUE(frames.contains(u" P 00 00\n"_s)) << frames.toStdString();
+    EXPECT_TRUE(frames.contains(u" P 02 8a\n"_s)) << frames.toStdString();  // 650 V
     EXPECT_FALSE(frames.contains(u" T "_s)) << frames.toStdString();
     EXPECT_FALSE(frames.contains(u" S 00 00"_s));
     EXPECT_TRUE(Saved(N1).isEmpty());
