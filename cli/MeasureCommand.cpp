@@ -9,6 +9,7 @@
 #include "link/InstrumentLink.h"
 #include "runs/ResultsFile.h"
 #include "runs/RunDriver.h"
+#include "runs/ZeroHvQuestion.h"
 #include "spectra/SpectrumShow.h"
 
 #include <QFileInfo>
@@ -129,16 +130,40 @@ int RunMeasureCommand(Program& program, const QStringList& arguments) {
     const auto stop = StopOnSignal(program);
     const ProgressLines progress(program.Progress);
     RunWindows windows;
-    windows.chooseRows = [row1, row2](int, int, int) { return std::pair{row1, row2}; };
+    // The question about a track at 0 V is answered no here: such a START
+    // measures nothing and the command fails.
+    bool refusedAtZeroHv = false;
+    windows.chooseRows = [&program, &refusedAtZeroHv, row1, row2](
+                             int, int, int) -> std::optional<std::pair<int, int>> {
+        if (!ConfirmMeasuringAtZeroHv(program, {row1, row2})) {
+            refusedAtZeroHv = true;
+            return std::nullopt;
+        }
+        return std::pair{row1, row2};
+    };
     // A spectrum row leaves its file in DATA as in the program's window.
     windows.finishSpectrumRow = [&program](int track) { SaveSpectrumRow(program, track); };
-    START_MERENI(program, windows);
+    const StartOutcome outcome = START_MERENI(program, windows);
     if (const int signal = Interrupt(); signal != 0) {
         std::fputs(u"Měření přerušeno signálem %1.\n"_s.arg(signal == SIGINT ? u"SIGINT"_s : u"SIGTERM"_s)
                        .toUtf8()
                        .constData(),
                    stderr);
         return kExitInterrupted + signal;
+    }
+    if (refusedAtZeroHv) {
+        return kExitError;
+    }
+    switch (outcome.end) {
+        case StartOutcome::End::Completed:
+            return kExitOk;
+        case StartOutcome::End::Stopped:
+            return kExitStopped;
+        case StartOutcome::End::Failed:
+        case StartOutcome::End::EntryError:
+            return kExitError;
+        case StartOutcome::End::NotRun:
+            break;
     }
     return static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError : kExitOk;
 }

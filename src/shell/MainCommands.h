@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 namespace kaven {
 
 struct Program;
@@ -22,12 +25,14 @@ void LoadResults(Program& program, bool fromToolbar);
 // asking before an existing one is overwritten.
 void SaveResults(Program& program, bool fromToolbar);
 
+// The results file named on the command line ("--open FILE"), empty when
+// none; the demo laboratory's launcher opens today's series so.
+QString ResultsFileToOpen(const QStringList& arguments);
+// That file loaded at start as the toolbar's "Načti" loads it: the tables,
+// the caption, and the file a START saves into.
+void OpenResultsAtStart(Program& program, const QString& path);
+
 // "Stop měření" of the menu: the stop command, then the stop sound.
 void StopFromMenu(Program& program);
-
-// The program ends while a run goes on: the instrument is stopped, so that it
-// does not go on counting for nobody, and the tables are saved into the
-// results file with every repeat completed so far.
-void EndRunForQuit(Program& program);
 
 }  // namespace kaven

@@ -2,6 +2,7 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SerialPort.h"
 #include "app/ui/MDIkaven.h"
 #include "evaluation/TableEvaluation.h"
 #include "link/InstrumentLink.h"
@@ -9,6 +10,7 @@
 #include "link/ui/frm_port.h"
 #include "printing/ui/ProgramPrinter.h"
 #include "runs/RunDriver.h"
+#include "runs/TablesCsv.h"
 #include "runs/ui/Form1.h"
 #include "runs/ui/TrackWindow.h"
 #include "service/ServicePassword.h"
@@ -123,6 +125,9 @@ void MainWindowMenus::BuildMenus() {
              [this] { LoadResults(program_, false); });
     AddEntry(system_, u"m01(4)"_s, u"&Uložit data do souboru"_s, Qt::Key_F2,
              [this] { SaveResults(program_, false); });
+    // Both tables for a spreadsheet, as `kaven-cli export` writes them.
+    AddEntry(system_, u"m01(export)"_s, u"&Export do CSV…"_s, {},
+             [this] { ExportTablesToCsv(program_); });
     system_->addSeparator();
     service_ = AddEntry(system_, u"m01(6)"_s, u"&Servis"_s, {}, [this] { ToggleServiceMode(); });
     service_->setCheckable(true);
@@ -259,6 +264,10 @@ void MainWindowMenus::BuildManualPanel() {
     strip->hide();
 }
 
+bool MainWindowMenus::InstrumentBusy() const {
+    return program_.Port.InExchange() || (windows_.instrumentBusy && windows_.instrumentBusy());
+}
+
 void MainWindowMenus::OpenPortDialog() {
     if (InstrumentBusy()) {
         return;
@@ -283,6 +292,7 @@ void MainWindowMenus::Start() {
         table->Table()->View()->setFocus();
     };
     Guarded([&] { START_MERENI(program_, run); });
+    window_.RunEnded();
 }
 
 void MainWindowMenus::LockForRun(bool running) {

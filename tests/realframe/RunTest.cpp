@@ -38,6 +38,8 @@ QByteArray SettingsWith(int port, int rows) {
     Settings settings;
     settings.PortNumber = static_cast<std::int16_t>(port);
     settings.RowCount = static_cast<std::int16_t>(rows);
+    settings.Hv[1] = 650;  // a working point: a START at 0 V would ask first
+    settings.Hv[2] = 650;
     return EncodeSettings(settings, {});
 }
 
@@ -256,7 +258,8 @@ TEST(Runs, QuittingWhileTheInstrumentCountsStopsItAndSavesTheTables) {
     const ResultsFileContent saved = Saved(kaven, u"beh.RAD"_s);
     EXPECT_EQ(saved.rows[1].value(0).value(Code - 1), u"SPE"_s);
     EXPECT_EQ(saved.rows[1].value(0).value(Description - 1), u"beh.sp1"_s);
-    EXPECT_FALSE(saved.rows[1].value(0).value(StartTime - 1).isEmpty());
+    // no counts arrived: the row keeps what it had, no start time of this START
+    EXPECT_TRUE(saved.rows[1].value(0).value(StartTime - 1).isEmpty());
     sim.kill();
     sim.waitForFinished(3000);
 }
