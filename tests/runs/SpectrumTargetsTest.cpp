@@ -4,6 +4,7 @@
 #include "spectra/SpectrumTargets.h"
 
 #include "../evaluation/QStringPrinter.h"
+#include "CliRun.h"
 #include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "app/SettingsFile.h"
@@ -13,7 +14,6 @@
 #include "spectra/SpectrumShow.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -147,13 +147,10 @@ TEST_F(SpectrumTargets, KavenCliMeasureRefusesWithExit3) {
     SpectrumRow(1, 1, u"2412VZO.RAD"_s);
     ASSERT_FALSE(WriteFileAtomically(t->ResultsFilePath, EncodeResultsFile(t->Tables)));
     const QByteArray before = ReadWholeFile(t->ResultsFilePath).bytes;
-    QProcess cli;
-    cli.start(QStringLiteral(KAVEN_CLI),
-              {u"--home"_s, t.folder.path(), u"measure"_s, t->ResultsFilePath, u"--rows"_s, u"1,0"_s});
-    ASSERT_TRUE(cli.waitForFinished(30000));
-    EXPECT_EQ(cli.exitCode(), 3);
-    EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError())
-                    .contains(u"Chyba: Spektrum řádku SPE (trasa č. 1, řádek č. 1)"_s));
+    const CliRun run =
+        RunCli({u"--home"_s, t.folder.path(), u"measure"_s, t->ResultsFilePath, u"--rows"_s, u"1,0"_s});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.contains(u"Chyba: Spektrum řádku SPE (trasa č. 1, řádek č. 1)"_s));
     EXPECT_EQ(ReadWholeFile(t->ResultsFilePath).bytes, before);
 }
 

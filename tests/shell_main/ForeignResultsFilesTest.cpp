@@ -4,6 +4,7 @@
 // or the save refuses and the file stays as it was.
 #include "shell/MainCommands.h"
 
+#include "CliRun.h"
 #include "ResultsFileBuilder.h"
 #include "TestProgram.h"
 #include "app/SettingsFile.h"
@@ -13,9 +14,9 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -122,12 +123,11 @@ struct SavePath {
     bool measures;  // track 1, row 3 is measured and evaluated
 };
 
-int RunCli(const QString& home, const QStringList& arguments) {
-    QProcess cli;
-    cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    cli.start(QStringLiteral(KAVEN_CLI), QStringList{u"--home"_s, home} + arguments);
-    EXPECT_TRUE(cli.waitForFinished(60000)) << arguments.join(u' ').toStdString();
-    return cli.exitCode();
+// kaven-cli's exit code; what it wrote to its standard error goes on to the test's.
+int CliExit(const QString& home, const QStringList& arguments) {
+    const CliRun run = RunCli(QStringList{u"--home"_s, home} + arguments, {}, 60000);
+    std::fputs(run.err.toLocal8Bit().constData(), stderr);
+    return run.exitCode;
 }
 
 bool Saved(const TestProgram& t) {
@@ -160,7 +160,7 @@ QList<SavePath> SavePaths() {
          true},
         {"kaven-cli evaluate",
          [](TestProgram& t, const QString& file) {
-             return RunCli(t.folder.path(), {u"evaluate"_s, file}) == 0;
+             return CliExit(t.folder.path(), {u"evaluate"_s, file}) == 0;
          },
          false},
         {"kaven-cli measure",
@@ -168,7 +168,7 @@ QList<SavePath> SavePaths() {
              // The run's own warnings (an empty chamber register) make the
              // exit code 3 either way: the file tells whether it was saved.
              const QByteArray before = ReadWholeFile(file).bytes;
-             RunCli(t.folder.path(), {u"measure"_s, file, u"--rows"_s, u"3,0"_s});
+             CliExit(t.folder.path(), {u"measure"_s, file, u"--rows"_s, u"3,0"_s});
              return ReadWholeFile(file).bytes != before;
          },
          true},
