@@ -157,7 +157,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     // One printer for the whole run, so that its set-up holds from print to print.
     ProgramPrinter printer;
     windows.print = [&program, &window, &printer] {
-        Form3 dialog(program, printer, window.windowTitle(), &window);
+        Form3 dialog(program, printer, window.Caption(), &window);
         dialog.exec();
     };
     const auto chambersChanged = [track1, track2] {

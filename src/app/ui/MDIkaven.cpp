@@ -54,7 +54,7 @@ protected:
 MDIkaven::MDIkaven(Program& program, std::function<void()> endProcess)
     : program_(program), endProcess_(std::move(endProcess)) {
     setObjectName(u"MDIkaven"_s);
-    setWindowTitle(u"KAVEN"_s);
+    SetCaption(u"KAVEN"_s);
     setWindowIcon(ProgramIcon());
     area_ = new QMdiArea(this);
     area_->setObjectName(u"MDIClient"_s);
@@ -247,6 +247,11 @@ void MDIkaven::Tile(bool oneBelowTheOther) {
         }
         at += step;
     }
+}
+
+void MDIkaven::SetCaption(const QString& caption) {
+    caption_ = caption;
+    setWindowTitle(caption);
 }
 
 void MDIkaven::SetStatusText(const QString& text) { message_->setText(text); }

@@ -31,6 +31,10 @@ public:
 
     void SetStatusText(const QString& text);
     QString StatusText() const;
+    // The caption the program gives the window ("KAVEN  [file]"); the title
+    // shown also names a maximised child window, the caption never does.
+    void SetCaption(const QString& caption);
+    const QString& Caption() const { return caption_; }
     void ShowConnected(bool connected);
     void ShowLinkIndicator(bool up);
     void ShowLinkPicture(bool connected);
@@ -85,6 +89,7 @@ private:
     int ToPixels(int twips) const;
 
     Program& program_;
+    QString caption_;
     std::function<void()> endProcess_;
     QMdiArea* area_ = nullptr;
     QToolBar* toolbar_ = nullptr;
