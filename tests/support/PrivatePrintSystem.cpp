@@ -8,8 +8,10 @@
 #include <functional>
 #include <thread>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -23,7 +25,7 @@ const QString kBackend = u"/usr/lib/cups/backend/cups-pdf"_s;
 const QString kBackendSettings = u"/etc/cups/cups-pdf.conf"_s;
 const QString kPpd = u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s;
 
-bool Write(const QString& path, const QString& text) {
+[[maybe_unused]] bool Write(const QString& path, const QString& text) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(text.toUtf8()) == text.toUtf8().size();
@@ -61,6 +63,9 @@ bool PrivatePrintSystem::Start(QString* why) {
     if (scheduler_.state() != QProcess::NotRunning) {
         return true;
     }
+#ifdef _WIN32
+    return fail(u"the print system of the test's own is a Linux scheduler"_s);
+#else
     if (geteuid() != 0) {
         return fail(u"the cups-pdf backend runs only for a scheduler started as root"_s);
     }
@@ -139,6 +144,7 @@ bool PrivatePrintSystem::Start(QString* why) {
         }
     }
     return true;
+#endif
 }
 
 bool PrivatePrintSystem::Stop() {
