@@ -118,6 +118,15 @@ TEST_F(Printing, TheTakenJobComesOutNamingTheResultsFileTheRefusedOneIsSaid) {
     EXPECT_FALSE(page.contains(u"pracovního"_s)) << page.toStdString();
     EXPECT_TRUE(page.contains(u"Studna 7"_s)) << page.toStdString();
 
+    // "Volba tiskárny" chooses the printer of the prints that follow.
+    Keys({u"alt+s"_s, u"v"_s});
+    const XWindow setUp = kaven.WaitWindow(u"^Volba tiskárny$"_s);
+    ASSERT_TRUE(setUp.valid()) << kaven.Describe().toStdString();
+    ASSERT_TRUE(kaven.WaitSettled(setUp));
+    KeepScreenshot(Screenshot(FrameGeometry(setUp)), u"printer-setup"_s);
+    Keys({u"Escape"_s});
+    ASSERT_TRUE(kaven.WaitNoWindow(u"^Volba tiskárny$"_s)) << kaven.Describe().toStdString();
+
     ASSERT_TRUE(system.Reject());
     ASSERT_TRUE(PrintTrack1(kFailed, u"print-refused"_s).valid()) << kaven.Describe().toStdString();
     Dismiss(kFailed, true);
