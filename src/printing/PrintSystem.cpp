@@ -132,8 +132,8 @@ PrintHandOver SubmitPdf(const QString& queue, const QByteArray& pdf, const QStri
                                    : u"V tiskovém systému není nastavena výchozí tiskárna."_s;
             return handOver;
         }
-    } else if (cups_dest_t* dest = cupsGetNamedDest(http.get(), handOver.queue.toUtf8().constData(),
-                                                    nullptr)) {
+    } else if (cups_dest_t* dest =
+                   cupsGetNamedDest(http.get(), handOver.queue.toUtf8().constData(), nullptr)) {
         cupsFreeDests(1, dest);
     } else {
         // A job for a queue that is not there fails without saying so.
@@ -164,8 +164,8 @@ PrintHandOver SubmitPdf(const QString& queue, const QByteArray& pdf, const QStri
                                   CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     for (qsizetype at = 0; sent && at < pdf.size(); at += static_cast<qsizetype>(kChunk)) {
         const auto length = std::min(kChunk, static_cast<std::size_t>(pdf.size() - at));
-        sent = cupsWriteRequestData(http.get(), pdf.constData() + at, length) ==
-               HTTP_STATUS_CONTINUE;
+        sent =
+            cupsWriteRequestData(http.get(), pdf.constData() + at, length) == HTTP_STATUS_CONTINUE;
     }
     const ipp_status_t finished = cupsFinishDocument(http.get(), name.constData());
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {

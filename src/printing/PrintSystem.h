@@ -23,9 +23,9 @@ struct PrintOptions {
 // A job the print system took, or why it took none (Czech, one sentence that
 // the operator can act on).
 struct PrintHandOver {
-    QString queue;          // the queue the job went to, or was meant for
-    int job = 0;            // the print system's number of the job; 0 when not taken
-    QString refusal;        // empty when taken
+    QString queue;    // the queue the job went to, or was meant for
+    int job = 0;      // the print system's number of the job; 0 when not taken
+    QString refusal;  // empty when taken
     bool Taken() const { return job > 0; }
 };
 

@@ -45,8 +45,7 @@ QList<PrintedCell> LayOutPrintedTable(const RunTable& table) {
         for (int column = 0; column <= printed::kLastUpperColumn; ++column) {
             const bool shortened = row == 0 && column < static_cast<int>(kShortHeaders.size());
             add(row, column, left[static_cast<std::size_t>(column)], y,
-                shortened ? kShortHeaders[static_cast<std::size_t>(column)]
-                          : text(row, column));
+                shortened ? kShortHeaders[static_cast<std::size_t>(column)] : text(row, column));
         }
     }
     for (int row = 0; row <= table.RowCount(); ++row) {

@@ -77,8 +77,8 @@ bool PrintResults(QPagedPaintDevice& device, const PerTrack<RunTable>& tables,
     return pagesStarted && finished;
 }
 
-std::optional<QByteArray> RenderResultsPdf(const PerTrack<RunTable>& tables,
-                                           const QString& caption, PrintedTracks tracks) {
+std::optional<QByteArray> RenderResultsPdf(const PerTrack<RunTable>& tables, const QString& caption,
+                                           PrintedTracks tracks) {
     QByteArray document;
     QBuffer buffer(&document);
     buffer.open(QIODevice::WriteOnly);

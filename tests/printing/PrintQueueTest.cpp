@@ -89,8 +89,8 @@ TEST_F(PrintQueue, TheDefaultQueueOrANamedOneTakesTheJobAndAPageComesOut) {
     const int before = static_cast<int>(system_->Printed().size());
     const CliRun byDefault = Cli({In(), u"--printer"_s, u"--tracks"_s, u"1"_s});
     ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err.toStdString();
-    EXPECT_TRUE(byDefault.out.contains(QRegularExpression(u"^Job=PDF-\\d+$"_s,
-                                                          QRegularExpression::MultilineOption)))
+    EXPECT_TRUE(byDefault.out.contains(
+        QRegularExpression(u"^Job=PDF-\\d+$"_s, QRegularExpression::MultilineOption)))
         << byDefault.out.toStdString();
     ExpectPrintedPage(before + 1);
 
@@ -113,8 +113,8 @@ TEST_F(PrintQueue, ARefusedJobIsSaidAndFails) {
     for (const Case& refused : cases) {
         const CliRun run = Cli({In(), u"--printer"_s, refused.queue});
         EXPECT_EQ(run.exitCode, 3) << refused.queue.toStdString();
-        EXPECT_TRUE(run.err.contains(u"Chyba: Výsledky se nepodařilo vytisknout. "_s +
-                                     refused.reason))
+        EXPECT_TRUE(
+            run.err.contains(u"Chyba: Výsledky se nepodařilo vytisknout. "_s + refused.reason))
             << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty() || !run.out.contains(u"Job="_s));
     }

@@ -105,8 +105,8 @@ TEST_F(Printing, TheTakenJobComesOutNamingTheResultsFileTheRefusedOneIsSaid) {
     // The plateau window, maximised, adds its own name to the main window's
     // title; the printout names the results file all the same.
     Keys({u"ctrl+v"_s});
-    ASSERT_TRUE(WaitUntil([&] { return WindowName(kaven.MainWindow()).contains(u"Měření pracovního bodu"_s); },
-                          5s))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return WindowName(kaven.MainWindow()).contains(u"Měření pracovního bodu"_s); }, 5s))
         << WindowName(kaven.MainWindow()).toStdString();
 
     ASSERT_TRUE(PrintTrack1(kPrinted, u"print-taken"_s).valid()) << kaven.Describe().toStdString();

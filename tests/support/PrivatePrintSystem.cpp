@@ -91,7 +91,8 @@ bool PrivatePrintSystem::Start(QString* why) {
     const bool written =
         Write(root.filePath(u"conf/cupsd.conf"_s),
               u"LogLevel info\n"
-              u"Listen "_s + Server() +
+              u"Listen "_s +
+                  Server() +
                   u"\n"
                   u"Browsing Off\nBrowseLocalProtocols none\nWebInterface No\n"
                   u"DefaultAuthType None\n"
@@ -109,21 +110,21 @@ bool PrivatePrintSystem::Start(QString* why) {
                   u"\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice No\n"
                   u"User lp\nGroup lp\nSystemGroup root\n"_s) &&
         Write(root.filePath(u"cups-pdf.conf"_s),
-              u"Out "_s + root.filePath(u"out"_s) + u"\nAnonDirName "_s +
-                  root.filePath(u"out"_s) + u"\nSpool "_s + root.filePath(u"pdf-spool"_s) +
-                  u"\nLog "_s + root.filePath(u"log"_s) + u"\nGrp root\n"_s);
+              u"Out "_s + root.filePath(u"out"_s) + u"\nAnonDirName "_s + root.filePath(u"out"_s) +
+                  u"\nSpool "_s + root.filePath(u"pdf-spool"_s) + u"\nLog "_s +
+                  root.filePath(u"log"_s) + u"\nGrp root\n"_s);
     if (!written) {
         return fail(u"the scheduler's configuration could not be written"_s);
     }
 
     scheduler_.setProcessChannelMode(QProcess::MergedChannels);
     // unshare and sh end in exec: the process is the scheduler itself.
-    scheduler_.start(u"/usr/bin/unshare"_s,
-                     {u"--mount"_s, u"--propagation"_s, u"private"_s, u"/bin/sh"_s, u"-c"_s,
-                      u"mount --bind \"$1\" \"$2\" && exec \"$3\" -f -c \"$4\" -s \"$5\""_s,
-                      u"sh"_s, root.filePath(u"cups-pdf.conf"_s), kBackendSettings, kScheduler,
-                      root.filePath(u"conf/cupsd.conf"_s),
-                      root.filePath(u"conf/cups-files.conf"_s)});
+    scheduler_.start(
+        u"/usr/bin/unshare"_s,
+        {u"--mount"_s, u"--propagation"_s, u"private"_s, u"/bin/sh"_s, u"-c"_s,
+         u"mount --bind \"$1\" \"$2\" && exec \"$3\" -f -c \"$4\" -s \"$5\""_s, u"sh"_s,
+         root.filePath(u"cups-pdf.conf"_s), kBackendSettings, kScheduler,
+         root.filePath(u"conf/cupsd.conf"_s), root.filePath(u"conf/cups-files.conf"_s)});
     if (!scheduler_.waitForStarted(5000)) {
         return fail(u"the scheduler could not be started: "_s + scheduler_.errorString());
     }
@@ -183,8 +184,8 @@ bool PrivatePrintSystem::WaitRunning(std::chrono::milliseconds limit) const {
     PollUntil(
         [&] {
             QString said;
-            running = Admin(u"lpstat"_s, {u"-r"_s}, &said) &&
-                      said.contains(u"scheduler is running"_s);
+            running =
+                Admin(u"lpstat"_s, {u"-r"_s}, &said) && said.contains(u"scheduler is running"_s);
             return running || scheduler_.state() != QProcess::Running;
         },
         limit);
@@ -218,8 +219,7 @@ QStringList PrivatePrintSystem::Printed() const {
 bool PrivatePrintSystem::WaitPrinted(int count, std::chrono::milliseconds limit) const {
     // The backend writes the file while the job runs; the job is done when
     // the queue holds no job any more.
-    return PollUntil([&] { return Printed().size() >= count && PendingJobs().isEmpty(); },
-                     limit);
+    return PollUntil([&] { return Printed().size() >= count && PendingJobs().isEmpty(); }, limit);
 }
 
 QString PrivatePrintSystem::Log() const {

@@ -47,8 +47,8 @@ public:
     QString Log() const;
 
 private:
-    bool Admin(const QString& program, const QStringList& arguments, QString* output = nullptr)
-        const;
+    bool Admin(const QString& program, const QStringList& arguments,
+               QString* output = nullptr) const;
     bool WaitRunning(std::chrono::milliseconds limit) const;
 
     QTemporaryDir root_;

@@ -183,8 +183,8 @@ bool Form3::Preview(PrintedTracks tracks) {
     paper.setPageLayout(printer_.Printer().pageLayout());
     PrepareResultsPage(paper);
     return ShowPrintPreview(
-        paper,
-        [&](QPrinter& pages) { PrintResults(pages, program_.Tables, caption_, tracks); }, this);
+        paper, [&](QPrinter& pages) { PrintResults(pages, program_.Tables, caption_, tracks); },
+        this);
 }
 
 void Form3::Print(PrintedTracks tracks) {

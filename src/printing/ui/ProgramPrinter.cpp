@@ -5,15 +5,15 @@
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
-#include <QEvent>
-#include <QPushButton>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <filesystem>
