@@ -89,7 +89,7 @@ int Print(Program& program, const PrintRequest& request) {
     }
     if (!request.out.isEmpty()) {
         if (const auto reason = WriteFileAtomically(request.out, *document)) {
-            std::fprintf(stderr, "kaven-cli: cannot write %s (%s)\n",
+            std::fprintf(stderr, "kaven-cli: soubor %s nelze zapsat (%s)\n",
                          QDir::toNativeSeparators(request.out).toLocal8Bit().constData(),
                          reason->toLocal8Bit().constData());
             return kExitError;

@@ -309,7 +309,7 @@ public:
         }
         const QString file = name + u".RAD"_s;
         if (!SaveResultsFile(program_, program_.HomeFile(u"DATA/"_s + file))) {
-            problems_.append(u"cannot save "_s + file);
+            problems_.append(u"nelze uložit "_s + file);
         }
         return file;
     }
@@ -385,7 +385,7 @@ private:
     }
     void Note(const std::optional<HistoryError>& error) {
         if (error) {
-            problems_.append(u"history: "_s + error->description);
+            problems_.append(u"historie: "_s + error->description);
         }
     }
 
@@ -434,10 +434,10 @@ DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today,
                                  const QString& readyTimeRepeats) {
     const QDir dir(folder);
     if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        return {std::nullopt, u"the folder is not empty: "_s + QDir::toNativeSeparators(folder)};
+        return {std::nullopt, u"složka není prázdná: "_s + QDir::toNativeSeparators(folder)};
     }
     if (!QDir().mkpath(folder)) {
-        return {std::nullopt, u"cannot make the folder "_s + QDir::toNativeSeparators(folder)};
+        return {std::nullopt, u"složku nelze založit: "_s + QDir::toNativeSeparators(folder)};
     }
     const QDate day = today.date();
     Lab lab(folder, QDateTime(day.addDays(-200), QTime(7, 0)));
@@ -506,7 +506,7 @@ DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today,
         return {std::nullopt, *error};
     }
     if (const QStringList problems = lab.Problems(); !problems.isEmpty()) {
-        return {std::nullopt, u"the demo's work went wrong: "_s + problems.join(u" | ")};
+        return {std::nullopt, u"práce ukázkové laboratoře se nezdařila: "_s + problems.join(u" | ")};
     }
     return {content, {}};
 }

@@ -223,6 +223,9 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     window.ArrangeTrackWindows();
     program.Port.SetPortNumber(program.settings.PortNumber);
     CheckLink(program);
+    if (const QString open = ResultsFileToOpen(QCoreApplication::arguments()); !open.isEmpty()) {
+        OpenResultsAtStart(program, open);
+    }
     if (hooks.onShown) {
         hooks.onShown(window);
     }
