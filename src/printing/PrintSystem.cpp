@@ -31,24 +31,44 @@ QString NotRunning() {
     return u"Tiskový systém neběží."_s;
 }
 
-struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
-};
-using Connection = std::unique_ptr<http_t, HttpClose>;
-
-// Gives up waiting for an answer at the first time-out.
-int GiveUp(http_t*, void*) {
-    return 0;
+QString NotAnswering() {
+    return u"Tiskový systém neodpovídá."_s;
 }
 
-Connection Connect() {
-    Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                 kConnectMilliseconds, nullptr));
-    if (http) {
-        httpSetTimeout(http.get(), kAnswerSeconds, GiveUp, nullptr);
+// One connection to the scheduler, which notes whether an answer was waited
+// for in vain: the library then reports the request's failure as if the
+// printer were unknown.
+class Link {
+public:
+    Link()
+        : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                             kConnectMilliseconds, nullptr)) {
+        if (http_ != nullptr) {
+            httpSetTimeout(http_, kAnswerSeconds, GiveUp, &timedOut_);
+        }
     }
-    return http;
-}
+    ~Link() {
+        if (http_ != nullptr) {
+            httpClose(http_);
+        }
+    }
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    http_t* get() const { return http_; }
+    explicit operator bool() const { return http_ != nullptr; }
+    bool TimedOut() const { return timedOut_; }
+
+private:
+    // Gives up waiting for an answer at the first time-out.
+    static int GiveUp(http_t*, void* timedOut) {
+        *static_cast<bool*>(timedOut) = true;
+        return 0;
+    }
+
+    http_t* http_;
+    bool timedOut_ = false;
+};
 
 // Why the print system refused, from its last answer.
 QString Refusal(const QString& queue) {
@@ -82,6 +102,21 @@ QString DefaultQueue(http_t* http) {
     return name;
 }
 
+// Whether the scheduler knows `queue`, a printer or a class. (A lookup through
+// the destination list would wait for a scheduler that does not answer for as
+// long as it keeps the connection open.)
+bool QueueKnown(http_t* http, const QByteArray& queue) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    ippDelete(cupsDoRequest(http, request, "/"));
+    return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+}
+
 struct Options {
     int count = 0;
     cups_option_t* list = nullptr;
@@ -100,13 +135,8 @@ bool HasPrintSystem() {
     return true;
 }
 
-QString DefaultPrintQueue() {
-    const Connection http = Connect();
-    return http ? DefaultQueue(http.get()) : QString();
-}
-
 bool PrintSystemHasQueue() {
-    const Connection http = Connect();
+    const Link http;
     if (!http) {
         return false;
     }
@@ -119,28 +149,27 @@ bool PrintSystemHasQueue() {
 PrintHandOver SubmitPdf(const QString& queue, const QByteArray& pdf, const QString& title,
                         const PrintOptions& options) {
     PrintHandOver handOver{queue, 0, {}};
-    const Connection http = Connect();
+    const Link http;
     if (!http) {
         handOver.refusal = NotRunning();
         return handOver;
     }
+    // Why a step failed: a scheduler that does not answer, one that went
+    // away, or what the step itself says.
+    const auto refused = [&](const QString& otherwise) {
+        handOver.refusal = http.TimedOut() ? NotAnswering()
+                           : cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? NotRunning()
+                                                                                     : otherwise;
+        return handOver;
+    };
     if (handOver.queue.isEmpty()) {
         handOver.queue = DefaultQueue(http.get());
         if (handOver.queue.isEmpty()) {
-            handOver.refusal = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE
-                                   ? NotRunning()
-                                   : u"V tiskovém systému není nastavena výchozí tiskárna."_s;
-            return handOver;
+            return refused(u"V tiskovém systému není nastavena výchozí tiskárna."_s);
         }
-    } else if (cups_dest_t* dest =
-                   cupsGetNamedDest(http.get(), handOver.queue.toUtf8().constData(), nullptr)) {
-        cupsFreeDests(1, dest);
-    } else {
+    } else if (!QueueKnown(http.get(), handOver.queue.toUtf8())) {
         // A job for a queue that is not there fails without saying so.
-        handOver.refusal = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE
-                               ? NotRunning()
-                               : u"Tiskárna "_s + handOver.queue + u" v tiskovém systému není."_s;
-        return handOver;
+        return refused(u"Tiskárna "_s + handOver.queue + u" v tiskovém systému není."_s);
     }
     Options jobOptions;
     if (options.copies > 1) {
@@ -157,8 +186,7 @@ PrintHandOver SubmitPdf(const QString& queue, const QByteArray& pdf, const QStri
     const int job = cupsCreateJob(http.get(), name.constData(), titleText.constData(),
                                   jobOptions.count, jobOptions.list);
     if (job <= 0) {
-        handOver.refusal = Refusal(handOver.queue);
-        return handOver;
+        return refused(Refusal(handOver.queue));
     }
     bool sent = cupsStartDocument(http.get(), name.constData(), job, titleText.constData(),
                                   CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
@@ -169,7 +197,7 @@ PrintHandOver SubmitPdf(const QString& queue, const QByteArray& pdf, const QStri
     }
     const ipp_status_t finished = cupsFinishDocument(http.get(), name.constData());
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
-        handOver.refusal = Refusal(handOver.queue);
+        refused(Refusal(handOver.queue));
         // A job without its document would wait in the queue for ever.
         cupsCancelJob2(http.get(), name.constData(), job, 0);
         return handOver;
@@ -182,10 +210,6 @@ PrintHandOver SubmitPdf(const QString& queue, const QByteArray& pdf, const QStri
 
 bool HasPrintSystem() {
     return false;
-}
-
-QString DefaultPrintQueue() {
-    return {};
 }
 
 bool PrintSystemHasQueue() {

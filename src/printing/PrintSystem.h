@@ -32,9 +32,6 @@ struct PrintHandOver {
 // Whether the program hands jobs to the print system itself.
 bool HasPrintSystem();
 
-// The print system's default queue, empty when it has none or does not run.
-QString DefaultPrintQueue();
-
 // Whether the print system runs and has at least one queue.
 bool PrintSystemHasQueue();
 
