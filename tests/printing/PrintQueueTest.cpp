@@ -7,10 +7,21 @@
 #include "PrivatePrintSystem.h"
 #include "TestProgram.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -146,6 +157,70 @@ TEST_F(PrintQueue, APdfAndAQueueAtOnce) {
     ASSERT_TRUE(system_->WaitPrinted(before + 1, 30s));
     EXPECT_EQ(pdf::PageCount(system_->Printed().back()), 1);
 }
+
+#ifndef _WIN32
+// A socket that takes connections and never reads from them: a scheduler that
+// hangs.
+class MuteScheduler {
+public:
+    explicit MuteScheduler(const QString& path) : path_(QFile::encodeName(path)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.constData(), sizeof address.sun_path - 1);
+        socket_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        listening_ =
+            socket_ >= 0 &&
+            bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            listen(socket_, 16) == 0;
+    }
+    ~MuteScheduler() {
+        if (socket_ >= 0) {
+            close(socket_);
+        }
+    }
+    MuteScheduler(const MuteScheduler&) = delete;
+    MuteScheduler& operator=(const MuteScheduler&) = delete;
+    bool Listening() const { return listening_; }
+
+private:
+    QByteArray path_;
+    int socket_ = -1;
+    bool listening_ = false;
+};
+
+// A scheduler that takes the connection and never answers holds the command
+// only for a bounded time, and is said to.
+TEST(PrintQueueMute, AMuteSchedulerIsGivenUpAndSaid) {
+    TestProgram t;
+    QDir(t.folder.path()).mkpath(u"DATA"_s);
+    FillPrintedTables(t->Tables);
+    const QString in = t.File(u"DATA/vzorky.rad"_s);
+    ASSERT_TRUE(ResultsFileBuilder(t->Tables).Write(in));
+    const QTemporaryDir folder;
+    const QString server = QDir(folder.path()).filePath(u"mute.sock"_s);
+    const MuteScheduler mute(server);
+    ASSERT_TRUE(mute.Listening());
+
+    for (const QStringList& printer :
+         {QStringList{u"--printer"_s}, QStringList{u"--printer"_s, u"PDF"_s}}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"CUPS_SERVER"_s, server);
+        process.setProcessEnvironment(environment);
+        QElapsedTimer took;
+        took.start();
+        process.start(QStringLiteral(KAVEN_CLI),
+                      QStringList{u"--home"_s, t.folder.path(), u"print"_s, in} + printer);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_LT(took.elapsed(), 30000);
+        EXPECT_EQ(process.exitCode(), 3);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(
+            err.contains(u"Chyba: Výsledky se nepodařilo vytisknout. Tiskový systém neodpovídá."_s))
+            << err.toStdString();
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace kaven
