@@ -14,6 +14,7 @@
 #include "SpectrumCommand.h"
 #include "app/FileJournal.h"
 #include "app/InstanceLock.h"
+#include "app/LeftoverSaves.h"
 #include "link/InstrumentLink.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,11 @@ void PrintUsage() {
         "  measure [--trace ZÁZNAM] SOUBOR.rad --rows R1,R2\n"
         "              změří řádek R1 trasy 1 a R2 trasy 2 (0: žádný) jako START\n"
         "              a po každém opakování uloží SOUBOR; SIGUSR1 je STOP; trasu\n"
-        "              s VN 0 V odmítne\n"
+        "              s VN 0 V odmítne. Opakování se počítá, jen když přišla data.\n"
+        "              Kód 0: všechna opakování dokončena; 3: selhal příkaz nebo\n"
+        "              přístroj (nebo kontrola řádku), dokončená opakování\n"
+        "              vyhodnocena a uložena; 4: zastaveno STOPem, totéž;\n"
+        "              130/143: ukončeno SIGINT/SIGTERM po STOP a uložení\n"
         "  evaluate VSTUP.rad [-o VÝSTUP.rad]\n"
         "              vyhodnotí každý řádek obou tabulek jako \"Analýza\", na každou\n"
         "              otázku odpoví ne, a uloží je (bez -o do VSTUPU)\n"
@@ -108,6 +113,10 @@ int main(int argc, char** argv) {
         }
         program.SetJournal(journal);
         program.Log().Add(u"kaven-cli "_s + command.join(u' '));
+        if (!lock.TakenOver().isEmpty()) {
+            program.Log().Add(u"Převzat zámek složky: %1"_s.arg(lock.TakenOver()));
+        }
+        kaven::RemoveLeftoverSaves(program);
     }
 
     kaven::WatchForLostDevice(program);

@@ -430,15 +430,50 @@ Row Spectrum(double rate) {
 
 }  // namespace
 
-DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today,
+namespace {
+
+DemoFolderResult FillDemoFolder(const QString& folder, const QDateTime& today,
+                                const QString& readyTimeRepeats);
+
+}  // namespace
+
+DemoFolderResult BuildDemoFolder(const QString& folderGiven, const QDateTime& today,
                                  const QString& readyTimeRepeats) {
+    // Every path below is the folder's own: a relative one would be taken
+    // relative to it a second time.
+    const QString folder = QDir(folderGiven).absolutePath();
     const QDir dir(folder);
-    if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const bool existed = dir.exists();
+    if (existed && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         return {std::nullopt, u"složka není prázdná: "_s + QDir::toNativeSeparators(folder)};
     }
     if (!QDir().mkpath(folder)) {
         return {std::nullopt, u"složku nelze založit: "_s + QDir::toNativeSeparators(folder)};
     }
+    DemoFolderResult result = FillDemoFolder(folder, today, readyTimeRepeats);
+    if (!result.content) {
+        // Nothing half-made stays behind: the folder is as it was found.
+        QDir made(folder);
+        if (existed) {
+            for (const QFileInfo& entry :
+                 made.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+                if (entry.isDir() && !entry.isSymLink()) {
+                    QDir(entry.filePath()).removeRecursively();
+                } else {
+                    QFile::remove(entry.filePath());
+                }
+            }
+        } else {
+            made.removeRecursively();
+        }
+    }
+    return result;
+}
+
+namespace {
+
+DemoFolderResult FillDemoFolder(const QString& folder, const QDateTime& today,
+                                const QString& readyTimeRepeats) {
     const QDate day = today.date();
     Lab lab(folder, QDateTime(day.addDays(-200), QTime(7, 0)));
     Program& p = lab.P();
@@ -510,5 +545,7 @@ DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today,
     }
     return {content, {}};
 }
+
+}  // namespace
 
 }  // namespace kaven

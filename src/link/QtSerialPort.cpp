@@ -31,7 +31,16 @@ QString DescribeOpenFailure(int number, const QString& device, QSerialPort::Seri
 #ifdef Q_OS_UNIX
     const QByteArray path = device.toLocal8Bit();
     struct stat info {};
-    if (!device.startsWith(u'/') || stat(path.constData(), &info) != 0) {
+    if (stat(path.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return port + u": zařízení "_s + device +
+                   u" neexistuje. Zkontrolujte, že je přístroj připojen a zapnut, případně opravte název zařízení v souboru porty.ini v programové složce (řádek "_s +
+                   QString::number(number) + u"=ZAŘÍZENÍ) nebo v proměnné prostředí KAVEN_COM"_s +
+                   QString::number(number) + u", a spusťte kontrolu komunikace znovu."_s;
+        }
+        return {};
+    }
+    if (!device.startsWith(u'/')) {
         return {};
     }
     if (access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
@@ -55,6 +64,8 @@ QtSerialPort::QtSerialPort(QString programFolder) : programFolder_(std::move(pro
     port_.setReadBufferSize(kReceiveBound);
     watch_.setInterval(kWatchMs);
     QObject::connect(&watch_, &QTimer::timeout, &port_, [this] { CheckDevice(); });
+    closedWatch_.setInterval(kWatchMs);
+    QObject::connect(&closedWatch_, &QTimer::timeout, &port_, [this] { CheckClosedDevice(); });
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { OnReadyRead(); });
     // A hung-up line keeps waking the read notifier, each time with a read
     // error; one look at the device settles it.
@@ -97,6 +108,8 @@ bool QtSerialPort::Open() {
     port_.readAll();
     traced_ = 0;
     checkQueued_ = false;
+    closedWatch_.stop();
+    openedDevicePresent_ = true;
     watch_.start();
     if (trace_) {
         trace_->Note(u"port "_s + device_ + u" otevřen, "_s + Parameters());
@@ -150,6 +163,27 @@ void QtSerialPort::Close() {
         }
     }
     traced_ = 0;
+    if (openedDevicePresent_) {
+        closedWatch_.start();
+    }
+}
+
+// Only a device named by a path can be looked for; once it is seen gone it
+// is reported once, and the next command that opens it starts anew.
+void QtSerialPort::CheckClosedDevice() {
+    if (port_.isOpen() || !device_.startsWith(u'/')) {
+        closedWatch_.stop();
+        return;
+    }
+    if (QFileInfo::exists(device_)) {
+        return;
+    }
+    closedWatch_.stop();
+    openedDevicePresent_ = false;
+    if (trace_) {
+        trace_->Note(u"zařízení "_s + device_ + u" zmizelo"_s);
+    }
+    ReportLost();
 }
 
 bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
@@ -202,6 +236,7 @@ void QtSerialPort::CheckDevice() {
     TraceArrivals();
     port_.close();
     traced_ = 0;
+    openedDevicePresent_ = false;
     if (trace_) {
         trace_->Note(u"zařízení "_s + device_ + u" zmizelo, port zavřen"_s);
     }

@@ -2,6 +2,7 @@
 
 #include "app/FileJournal.h"
 #include "app/InstanceLock.h"
+#include "app/LeftoverSaves.h"
 #include "app/Program.h"
 #include "app/QtClock.h"
 #include "app/SettingsFile.h"
@@ -10,6 +11,7 @@
 #include "app/ui/QtOperator.h"
 #include "app/ui/QtSound.h"
 #include "link/InstrumentLink.h"
+#include "link/OutcomeNotice.h"
 #include "link/QtSerialPort.h"
 #include "runs/ui/Konec_mereni.h"
 #include "runs/ui/TrackWindow.h"
@@ -51,8 +53,10 @@ namespace {
 // cannot be written or read is no second program: the box says why.
 void RefuseSecondInstance(const InstanceLock& lock) {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QMessageBox box(QMessageBox::Warning, u"Varování"_s,
-                    lock.HeldByOther() ? name + u" již běží!"_s : lock.Refusal(), QMessageBox::Ok);
+    const QString text = lock.HeldByOther() ? name + u" již běží!"_s : lock.Refusal();
+    std::fprintf(stderr, "Varování: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    QMessageBox box(QMessageBox::Warning, u"Varování"_s, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
@@ -118,11 +122,20 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     FileJournal journal(home, clock);
     program.SetJournal(journal);
     program.Log().Add(u"Program spuštěn ve složce %1"_s.arg(QDir::toNativeSeparators(home)));
-    // Once the quit question is answered yes the program ends at once, even
-    // from inside a wait; the settings and the placement are already saved,
-    // and a run still under way is stopped and saved first.
-    MDIkaven window(program, [&lock, &program] {
-        EndRunForQuit(program);
+    if (!lock.TakenOver().isEmpty()) {
+        program.Log().Add(u"Převzat zámek složky: %1"_s.arg(lock.TakenOver()));
+    }
+    RemoveLeftoverSaves(program);
+    // Once the quit question is answered yes the program ends; the settings
+    // and the placement are already saved. A run still under way is stopped
+    // first and ends as after STOP, its completed repeats evaluated and
+    // saved without a notice or a question; the program ends after it.
+    MDIkaven window(program, [&lock, &program, &op] {
+        if (program.RunInProgress != 0) {
+            op.SetLeaving(true);
+            SendStop(program);
+            return;
+        }
         program.Log().Add(u"Program ukončen"_s);
         lock.Release();
         std::fflush(nullptr);
@@ -222,7 +235,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     }
     window.ArrangeTrackWindows();
     program.Port.SetPortNumber(program.settings.PortNumber);
-    CheckLink(program);
+    CheckLinkAsking(program);
     if (const QString open = ResultsFileToOpen(QCoreApplication::arguments()); !open.isEmpty()) {
         OpenResultsAtStart(program, open);
     }

@@ -294,7 +294,15 @@ void MDIkaven::ConfirmQuit() {
         return;
     }
     SavePlacement();
+    quitAfterRun_ = program_.RunInProgress != 0;
     endProcess_();
+}
+
+void MDIkaven::RunEnded() {
+    if (quitAfterRun_) {
+        quitAfterRun_ = false;
+        endProcess_();
+    }
 }
 
 void MDIkaven::closeEvent(QCloseEvent* event) {

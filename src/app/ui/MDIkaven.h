@@ -26,7 +26,8 @@ class MDIkaven : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `endProcess` ends the program at once once the quit question was answered yes.
+    // `endProcess` ends the program once the quit question was answered yes
+    // (or, during a run, stops the run so that it ends).
     MDIkaven(Program& program, std::function<void()> endProcess);
 
     void SetStatusText(const QString& text);
@@ -54,8 +55,12 @@ public:
     // Side by side, each as high as the frame.
     void TileVertically();
 
-    // Asks whether to end; on yes saves the settings and the placement and ends.
+    // Asks whether to end; on yes saves the settings and the placement and
+    // ends. During a run `endProcess` stops it first, and the program ends
+    // once the run has evaluated its completed repeats (RunEnded).
     void ConfirmQuit();
+    // The run of a START has ended: the program ends now if that was asked.
+    void RunEnded();
 
     void LoadPlacement();
     void SavePlacement();
@@ -91,6 +96,7 @@ private:
     Program& program_;
     QString caption_;
     std::function<void()> endProcess_;
+    bool quitAfterRun_ = false;
     QMdiArea* area_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QLabel* message_ = nullptr;
