@@ -38,6 +38,9 @@ TEST(Placement, ComesBackWhereItWasStartAfterStart) {
 }
 
 TEST(Placement, StateTwoIsTheWindowManagersMaximisedStateAndIsSavedAsTwo) {
+    if (!Desktop::Managed()) {
+        GTEST_SKIP() << "no window manager to maximise the window";
+    }
     Kaven kaven;
     kaven.WriteFile(u"MDI_KAVEN.INI"_s, FormatPlacement(2, 1500, 1200, 12000, 9000));
     ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
@@ -45,7 +48,7 @@ TEST(Placement, StateTwoIsTheWindowManagersMaximisedStateAndIsSavedAsTwo) {
     EXPECT_TRUE(state.contains(u"_NET_WM_STATE_MAXIMIZED_VERT"_s)) << state.toStdString();
     EXPECT_TRUE(state.contains(u"_NET_WM_STATE_MAXIMIZED_HORZ"_s)) << state.toStdString();
     const QRect frame = FrameGeometry(kaven.MainWindow());
-    EXPECT_EQ(frame, QRect(0, 0, Desktop::kWidth, Desktop::kHeight));
+    EXPECT_EQ(frame, QRect(0, 0, Desktop::Size().width(), Desktop::Size().height()));
     KeepScreenshot(Screenshot(), u"placement-maximised"_s);
     ASSERT_TRUE(kaven.Quit());
     EXPECT_EQ(Stored(kaven).windowState, 2);
@@ -63,7 +66,7 @@ TEST(Placement, OffScreenOrOversizedComesUpOnTheScreen) {
         {"above and left of the screen", -30000, -50000, 12000, 9000},
         {"2^31 twips wide and high", 0, 0, 2147483647, 2147483647},
     };
-    const QRect screen(0, 0, Desktop::kWidth, Desktop::kHeight);
+    const QRect screen(0, 0, Desktop::Size().width(), Desktop::Size().height());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Kaven kaven;

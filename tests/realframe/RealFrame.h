@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,14 +36,23 @@ QString Tool(const QString& program, const QStringList& arguments);
 
 // The X server and the window manager of this test process. Started once,
 // by the test environment, before the first test; DISPLAY then names it.
+// The environment chooses the desktop: KAVEN_REALFRAME_WM names the window
+// manager ("openbox", the default, "xfwm4", "icewm", "fluxbox", or "none"
+// for a bare server), KAVEN_REALFRAME_SCREEN the screen size ("1366x768";
+// 1280x1024 unless given) and KAVEN_REALFRAME_SCALE the scale factor the
+// program runs with (1 unless given).
 class Desktop {
 public:
-    static constexpr int kWidth = 1280;
-    static constexpr int kHeight = 1024;
     // False with the reason when the server or the window manager did not come up.
     static bool Start(QString* why);
     static void Stop();
     static QString Display();
+    static QString WindowManager();
+    // False on a bare server: nobody frames, places, activates or closes windows.
+    static bool Managed();
+    static QSize Size();
+    static QRect Screen() { return QRect(QPoint(0, 0), Size()); }
+    static double Scale();
 };
 
 // One X window as the tools see it.
@@ -65,8 +75,14 @@ QImage Screenshot(const QRect& area = {});
 // person to look at) and returns the path.
 QString KeepScreenshot(const QImage& image, const QString& name);
 
+// Waits until the program started last has handled every event the X
+// server gave it so far (it answers a ping of the window manager's kind
+// behind them); at once when no program runs.
+bool ProgramCaughtUp(std::chrono::milliseconds limit = 5s);
+
 // Keys in xdotool's notation ("ctrl+Tab", "Return", "F2") to the window that
-// has the focus, one after the other.
+// has the focus, one after the other; each returns once the program has
+// handled what it sent.
 void Keys(const QStringList& keys);
 void Type(const QString& text);
 // Keys whose effect is only drawn (a child window inside the main window, which
@@ -115,11 +131,18 @@ public:
     // Waits until `window` is shown and has kept its place and size for a
     // moment (the window manager and the program have done moving it).
     bool WaitSettled(const XWindow& window, std::chrono::milliseconds limit = 5s) const;
-    // Waits until the window manager's active window is `window`.
+    // Waits until the window manager's active window is `window` (on a bare
+    // server: until it has the keyboard focus).
     bool WaitActive(const XWindow& window, std::chrono::milliseconds limit = 3s) const;
+    // Moves the main window towards `to` as a tool of the desktop does and
+    // waits until it has left its place, the program has handled the move
+    // and the window is still; where its frame then stands, or nothing when
+    // it did not move or went back.
+    std::optional<QPoint> MoveMainWindow(QPoint to);
 
-    // Closes the main window through the window manager (Alt+F4) and answers
-    // the quit question yes; waits until the program has ended.
+    // Closes the main window through the window manager (Alt+F4; Ctrl+X,
+    // "Ukončení programu", on a bare server) and answers the quit question
+    // yes; waits until the program has ended.
     bool Quit();
     // Waits for the program to end by itself; its exit code, or nothing.
     std::optional<int> WaitExit(std::chrono::milliseconds limit = 5s);

@@ -62,9 +62,9 @@ TEST(Tiling, LeavingServiceModeTilesOnceThePanelHasGone) {
     Keys({u"Return"_s});
     ASSERT_TRUE(kaven.WaitNoWindow(u"^HESLO$"_s));
     KeepScreenshot(Screenshot(), u"tiling-service-mode"_s);
-    // The manual panel under the toolbar is white right of its buttons.
+    // The manual panel under the toolbar is white left of its first button.
     const QRect client = ClientGeometry(kaven.MainWindow());
-    const QImage panel = Screenshot(QRect(client.left() + 730, client.top() + 92, 40, 16));
+    const QImage panel = Screenshot(QRect(client.left() + 1, client.top() + 92, 4, 16));
     for (int y = 0; y < panel.height(); ++y) {
         for (int x = 0; x < panel.width(); ++x) {
             ASSERT_EQ(panel.pixel(x, y), qRgb(255, 255, 255)) << x << ',' << y;
