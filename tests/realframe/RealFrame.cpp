@@ -228,8 +228,6 @@ bool Desktop::Start(QString* why) {
     QStringList arguments;
     if (manager == u"openbox") {
         arguments = {u"--sm-disable"_s};
-    } else if (manager == u"xfwm4") {
-        arguments = {u"--compositor=off"_s, u"--sm-client-disable"_s};
     }
     // A window manager that gave up at once (a server still busy coming up)
     // is started once more; one that is only slow (a loaded machine) is
@@ -426,6 +424,7 @@ bool Kaven::Launch(const QString& home, const QStringList& launcher) {
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QDir(errors_.path()).filePath(u"stderr"_s), QIODevice::Append);
     QStringList command = launcher;
     command << QStringLiteral(KAVEN_EXECUTABLE) << u"--home"_s
             << (home.isEmpty() ? home_.path() : home);
@@ -487,7 +486,22 @@ bool Kaven::Start(const QString& home) {
             return true;
         },
         6s);
-    return splashGone && WaitSettled(main_) && WaitActive(main_);
+    if (!splashGone) {
+        std::fprintf(stderr, "the splash did not close\n");
+    }
+    const bool settled = WaitSettled(main_);
+    if (!settled) {
+        std::fprintf(stderr, "the main window did not settle\n");
+    }
+    // On a bare server nobody gives a new window the focus, and icewm gives
+    // it to the window above it at the time (the splash), not back once that
+    // has gone: the operator's click would, the test gives it.
+    const bool focusedByTheDesktop = Desktop::Managed() && Desktop::WindowManager() != u"icewm";
+    const bool active = focusedByTheDesktop ? WaitActive(main_) : Activate(main_);
+    if (!active) {
+        std::fprintf(stderr, "the main window did not become active\n");
+    }
+    return splashGone && settled && active;
 }
 
 bool Kaven::WaitSettled(const XWindow& window, std::chrono::milliseconds limit) const {
@@ -602,9 +616,10 @@ void Kaven::Kill() {
 }
 
 QString Kaven::Describe() const {
-    QString text = u"program %1, active window %2:\n"_s.arg(
+    QString text = u"program %1, active window %2, focus %3:\n"_s.arg(
         Running() ? u"running"_s : u"ended"_s,
-        Tool(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s}).trimmed());
+        Tool(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s}).trimmed(),
+        Tool(u"xdotool"_s, {u"getwindowfocus"_s}).trimmed());
     const QString ids = Tool(u"xdotool"_s, {u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
                                             QString::number(process_.processId()), u"--name"_s,
                                             QString()});
@@ -618,7 +633,8 @@ QString Kaven::Describe() const {
 }
 
 QString Kaven::Errors() const {
-    return QString::fromLocal8Bit(const_cast<QProcess&>(process_).readAllStandardError());
+    QFile file(QDir(errors_.path()).filePath(u"stderr"_s));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 bool Kaven::SaveTables(const QString& name) {

@@ -37,7 +37,7 @@ QString Tool(const QString& program, const QStringList& arguments);
 // The X server and the window manager of this test process. Started once,
 // by the test environment, before the first test; DISPLAY then names it.
 // The environment chooses the desktop: KAVEN_REALFRAME_WM names the window
-// manager ("openbox", the default, "xfwm4", "icewm", "fluxbox", or "none"
+// manager ("openbox", the default, "icewm", "fluxbox", or "none"
 // for a bare server), KAVEN_REALFRAME_SCREEN the screen size ("1366x768";
 // 1280x1024 unless given) and KAVEN_REALFRAME_SCALE the scale factor the
 // program runs with (1 unless given).
@@ -148,7 +148,7 @@ public:
     std::optional<int> WaitExit(std::chrono::milliseconds limit = 5s);
     // Ends the program at once.
     void Kill();
-    // What the program wrote to its standard error.
+    // What the program wrote to its standard error so far.
     QString Errors() const;
     // The program's shown windows, the active window and its standard error,
     // for the message of a failing test.
@@ -160,6 +160,7 @@ public:
 
 private:
     QTemporaryDir home_;
+    QTemporaryDir errors_;  // what the program writes to standard error, start after start
     QProcess process_;
     XWindow main_;
 };

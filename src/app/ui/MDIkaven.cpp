@@ -207,6 +207,16 @@ void MDIkaven::RetileAfterResize() {
     TileHorizontally();
 }
 
+void MDIkaven::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // A window manager may size the window while it still counts as
+    // minimised (openbox maximising a window that was to start minimised);
+    // once it is no longer minimised the children follow the size it has.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        RetileAfterResize();
+    }
+}
+
 bool MDIkaven::eventFilter(QObject* watched, QEvent* event) {
     // The area changes its size with the main window, and also when a bar
     // above it (the manual panel) comes or goes: the children follow at once.
