@@ -188,6 +188,16 @@ double Desktop::Scale() {
     return ok && scale > 0 ? scale : 1.0;
 }
 
+QRect Desktop::WorkArea() {
+    const QString line = Tool(u"xprop"_s, {u"-root"_s, u"_NET_WORKAREA"_s});
+    const QStringList values = line.mid(line.indexOf(u'=') + 1).split(u',');
+    if (!line.contains(u'=') || values.size() < 4) {
+        return Screen();
+    }
+    return QRect(values[0].trimmed().toInt(), values[1].trimmed().toInt(),
+                 values[2].trimmed().toInt(), values[3].trimmed().toInt());
+}
+
 bool Desktop::Start(QString* why) {
     auto desktop = std::make_unique<DesktopProcesses>();
     desktop->server.setProcessChannelMode(QProcess::SeparateChannels);

@@ -52,6 +52,9 @@ public:
     static bool Managed();
     static QSize Size();
     static QRect Screen() { return QRect(QPoint(0, 0), Size()); }
+    // The part of the screen the window manager gives to windows (the screen
+    // less its own bars), as it publishes it; the screen without one.
+    static QRect WorkArea();
     static double Scale();
 };
 

@@ -23,6 +23,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -68,7 +69,11 @@ MDIkaven::MDIkaven(Program& program, std::function<void()> endProcess)
     track2_ = AddTrackWindow(2);
     area_->viewport()->installEventFilter(this);
     resize(1024, 720);
-    setWindowState(Qt::WindowMinimized);
+    // Minimised until a placement says otherwise. Only the widget knows it
+    // yet: the window system's window is made once the placement is known,
+    // at the placement's size (some window managers, fluxbox among them,
+    // give a window back the size it was made with).
+    overrideWindowState(Qt::WindowMinimized);
 }
 
 int MDIkaven::ToTwips(int pixels) const {
@@ -207,6 +212,11 @@ void MDIkaven::RetileAfterResize() {
     TileHorizontally();
 }
 
+void MDIkaven::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    PlaceFrame();
+}
+
 void MDIkaven::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // A window manager may size the window while it still counts as
@@ -315,28 +325,47 @@ void MDIkaven::LoadPlacement() {
     }
 }
 
+void MDIkaven::ChangeState(Qt::WindowStates state) {
+    if (!testAttribute(Qt::WA_WState_Created) && windowState() == state) {
+        // The state so far is the widget's own: the window is made and told.
+        overrideWindowState(state == Qt::WindowNoState ? Qt::WindowMinimized : Qt::WindowNoState);
+    }
+    setWindowState(state);
+}
+
+void MDIkaven::setVisible(bool visible) {
+    if (visible && !testAttribute(Qt::WA_WState_Created)) {
+        ChangeState(windowState());
+    }
+    QMainWindow::setVisible(visible);
+}
+
 void MDIkaven::ApplyPlacement(const Placement& placement) {
     placedFrame_.reset();
+    placeRequests_ = 0;
+    placedUnframed_ = false;
+    Qt::WindowStates state = windowState();
     if (placement.windowState) {
         switch (*placement.windowState) {
             case 0:
-                setWindowState(Qt::WindowNoState);
+                state = Qt::WindowNoState;
                 break;
             case 1:
-                setWindowState(Qt::WindowMinimized);
+                state = Qt::WindowMinimized;
                 break;
             case 2:
                 // The window manager's own maximised state: it sizes the
                 // window to the screen and gives it back its normal size when
                 // the operator restores it.
-                setWindowState(Qt::WindowMaximized);
+                state = Qt::WindowMaximized;
                 break;
             default:
                 break;
         }
     }
     // Edges and sizes only move a normal window.
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+    if (state & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+        ChangeState(state);
         return;
     }
     // The stored edges are those of the frame, title bar included, as the
@@ -356,6 +385,7 @@ void MDIkaven::ApplyPlacement(const Placement& placement) {
     }
     placedFrame_ = frame;
     PlaceFrame();
+    ChangeState(state);
 }
 
 void MDIkaven::PlaceFrame() {
@@ -363,18 +393,37 @@ void MDIkaven::PlaceFrame() {
         return;
     }
     // Until the window manager has framed the window its frame is unknown:
-    // the window is placed as if it had none, and placed again once it has.
+    // the window is placed as if it had none, and placed once more when the
+    // frame is known. A window manager that draws no frame (or no window
+    // manager at all) leaves the frame unknown: the window is placed once
+    // when it is on the screen and is then where the operator puts it.
     const QMargins margins(geometry().left() - frameGeometry().left(),
                            geometry().top() - frameGeometry().top(),
                            frameGeometry().right() - geometry().right(),
                            frameGeometry().bottom() - geometry().bottom());
     const QRect frame =
         OnScreen(QRect(placedFrame_->topLeft(), placedFrame_->size().grownBy(margins)), margins);
-    if (isVisible() && !margins.isNull()) {
-        placedFrame_.reset();  // the window manager has framed it: placed for good
+    const QRect client(frame.topLeft() + QPoint(margins.left(), margins.top()),
+                       frame.size().shrunkBy(margins));
+    const bool onTheScreen =
+        isVisible() && windowHandle() != nullptr && windowHandle()->isExposed();
+    if (!onTheScreen || (margins.isNull() && !placedUnframed_)) {
+        placedUnframed_ = onTheScreen;
+        if (geometry() != client) {
+            setGeometry(client);
+        }
+        return;
     }
-    resize(frame.size().shrunkBy(margins));
-    move(frame.topLeft());
+    if (margins.isNull()) {
+        return;  // no frame (yet): the operator may move it meanwhile
+    }
+    // Framed. A window manager may answer with a place or size of its own:
+    // it is asked again, a few times at most.
+    if (geometry() == client || ++placeRequests_ > 3) {
+        placedFrame_.reset();  // placed for good
+        return;
+    }
+    setGeometry(client);
 }
 
 QRect MDIkaven::OnScreen(QRect frame, const QMargins& margins) const {
@@ -424,14 +473,14 @@ void MDIkaven::showEvent(QShowEvent* event) {
     if (!placedFrame_) {
         return;
     }
-    // A window manager that puts the window where it was asked moves it no
-    // more, so the frame is looked for a while after the window is shown;
-    // without a window manager no frame comes and the look ends.
+    // The window comes on the screen once the window manager (if any) has
+    // framed and mapped it: it is looked for a while after it is shown.
     auto* look = new QTimer(this);
     auto tries = std::make_shared<int>(0);
     connect(look, &QTimer::timeout, this, [this, look, tries] {
         PlaceFrame();
-        if (!placedFrame_ || ++*tries >= 40) {
+        if (!placedFrame_ || ++*tries >= 100) {
+            placedFrame_.reset();
             look->deleteLater();
             look->stop();
         }

@@ -60,14 +60,20 @@ public:
     // the window as it is.
     void ApplyPlacement(const Placement& placement);
 
+    void setVisible(bool visible) override;
+
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Sets the window state, and makes the window system's window first
+    // when it was not yet made.
+    void ChangeState(Qt::WindowStates state);
     void BuildStatusBar();
     void BuildToolbar();
     QMdiSubWindow* AddTrackWindow(int track);
@@ -103,6 +109,10 @@ private:
     // Where a normal placement asked for the frame's corner and the inside's
     // size, until the window manager has framed the window.
     std::optional<QRect> placedFrame_;
+    // Requests of that placement made once the window was framed.
+    int placeRequests_ = 0;
+    // Placed once on the screen before any frame was known.
+    bool placedUnframed_ = false;
 };
 
 }  // namespace kaven
