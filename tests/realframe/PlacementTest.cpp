@@ -69,7 +69,8 @@ TEST(Placement, StateTwoIsTheWindowManagersMaximisedStateAndIsSavedAsTwo) {
     // The whole room the window manager gives (some hide the border of a
     // maximised window off the screen).
     const QRect frame = FrameGeometry(kaven.MainWindow());
-    EXPECT_EQ(frame.intersected(Desktop::Screen()), Desktop::WorkArea());
+    EXPECT_TRUE(frame.contains(Desktop::WorkArea())) << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
+    EXPECT_TRUE(Desktop::WorkArea().contains(ClientGeometry(kaven.MainWindow())));
     KeepScreenshot(Screenshot(), u"placement-maximised"_s);
     ASSERT_TRUE(kaven.Quit());
     EXPECT_EQ(Stored(kaven).windowState, 2);

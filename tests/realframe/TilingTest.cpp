@@ -92,6 +92,8 @@ TEST(Tiling, LeavingServiceModeTilesOnceThePanelHasGone) {
     Type(u"radon"_s);
     Keys({u"Return"_s});
     ASSERT_TRUE(kaven.WaitNoWindow(u"^HESLO$"_s));
+    // Back to the main window (on a bare server the focus does not go back by itself).
+    ASSERT_TRUE(kaven.Activate(kaven.MainWindow()));
     KeepScreenshot(Screenshot(), u"tiling-service-mode"_s);
     // The manual panel under the toolbar is white left of its first button.
     const QRect client = ClientGeometry(kaven.MainWindow());

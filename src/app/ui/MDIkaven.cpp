@@ -343,7 +343,7 @@ void MDIkaven::setVisible(bool visible) {
 void MDIkaven::ApplyPlacement(const Placement& placement) {
     placedFrame_.reset();
     placeRequests_ = 0;
-    placedUnframed_ = false;
+    probe_.reset();
     Qt::WindowStates state = windowState();
     if (placement.windowState) {
         switch (*placement.windowState) {
@@ -395,8 +395,8 @@ void MDIkaven::PlaceFrame() {
     // Until the window manager has framed the window its frame is unknown:
     // the window is placed as if it had none, and placed once more when the
     // frame is known. A window manager that draws no frame (or no window
-    // manager at all) leaves the frame unknown: the window is placed once
-    // when it is on the screen and is then where the operator puts it.
+    // manager at all) leaves it unknown: the window is then where the
+    // operator puts it.
     const QMargins margins(geometry().left() - frameGeometry().left(),
                            geometry().top() - frameGeometry().top(),
                            frameGeometry().right() - geometry().right(),
@@ -407,15 +407,25 @@ void MDIkaven::PlaceFrame() {
                        frame.size().shrunkBy(margins));
     const bool onTheScreen =
         isVisible() && windowHandle() != nullptr && windowHandle()->isExposed();
-    if (!onTheScreen || (margins.isNull() && !placedUnframed_)) {
-        placedUnframed_ = onTheScreen;
+    if (!onTheScreen) {
         if (geometry() != client) {
             setGeometry(client);
         }
         return;
     }
     if (margins.isNull()) {
-        return;  // no frame (yet): the operator may move it meanwhile
+        // The window system tells the frame with its answer to a change of
+        // the window: it is asked for one pixel more width, and given back
+        // the asked size when no frame has come for a while.
+        if (!probe_) {
+            probe_ = QRect(client.topLeft(), client.size() + QSize(1, 0));
+            probeLooks_ = 0;
+            setGeometry(*probe_);
+        } else if (probeLooks_ >= 10) {
+            placedFrame_.reset();  // no frame: where the operator puts it from now on
+            resize(client.size());
+        }
+        return;
     }
     // Framed. A window manager may answer with a place or size of its own:
     // it is asked again, a few times at most.
@@ -478,6 +488,9 @@ void MDIkaven::showEvent(QShowEvent* event) {
     auto* look = new QTimer(this);
     auto tries = std::make_shared<int>(0);
     connect(look, &QTimer::timeout, this, [this, look, tries] {
+        if (probe_) {
+            ++probeLooks_;
+        }
         PlaceFrame();
         if (!placedFrame_ || ++*tries >= 100) {
             placedFrame_.reset();

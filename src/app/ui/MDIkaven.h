@@ -111,8 +111,9 @@ private:
     std::optional<QRect> placedFrame_;
     // Requests of that placement made once the window was framed.
     int placeRequests_ = 0;
-    // Placed once on the screen before any frame was known.
-    bool placedUnframed_ = false;
+    // The change asked to learn the frame, and the looks since.
+    std::optional<QRect> probe_;
+    int probeLooks_ = 0;
 };
 
 }  // namespace kaven
