@@ -431,6 +431,7 @@ bool Kaven::Launch(const QString& home, const QStringList& launcher) {
     if (Desktop::Scale() != 1.0) {
         environment.insert(u"QT_SCALE_FACTOR"_s, QString::number(Desktop::Scale()));
     }
+    environment.insert(environment_);
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setStandardOutputFile(QProcess::nullDevice());
@@ -594,10 +595,13 @@ bool Kaven::Quit() {
     if (!Running()) {
         return false;
     }
-    Activate(main_);
+    if (!Activate(main_)) {
+        std::fprintf(stderr, "quit: the main window did not become active\n");
+    }
     Keys({Desktop::Managed() ? u"alt+F4"_s : u"ctrl+x"_s});
     const XWindow question = WaitWindow(u"^Otázka$"_s);
     if (!question.valid()) {
+        std::fprintf(stderr, "quit: no question\n%s", qPrintable(Describe()));
         return false;
     }
     // The yes button by its access key, in English or in Czech.

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -111,6 +112,9 @@ public:
     void WriteFile(const QString& name, const QByteArray& bytes) const;
     QByteArray ReadFile(const QString& name) const;
 
+    // An environment variable for the next starts of the program.
+    void SetEnvironment(const QString& name, const QString& value) { environment_.insert(name, value); }
+
     // Starts the program with `--home` on this folder (or on `home` when
     // given) and waits until its main window is shown and has the focus and
     // the splash has closed (or the main window is minimised).
@@ -163,7 +167,8 @@ public:
 
 private:
     QTemporaryDir home_;
-    QTemporaryDir errors_;  // what the program writes to standard error, start after start
+    QTemporaryDir errors_;
+    QProcessEnvironment environment_;  // what the program writes to standard error, start after start
     QProcess process_;
     XWindow main_;
 };

@@ -5,6 +5,7 @@
 #include "app/SaveFile.h"
 #include "app/ui/LinkPictures.h"
 #include "app/ui/RunProgressPanel.h"
+#include "base/DateTimeText.h"
 #include "base/FileIo.h"
 
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -167,9 +167,10 @@ void MDIkaven::BuildStatusBar() {
 }
 
 void MDIkaven::RefreshClock() {
+    // The lab's own date and time, whatever the machine's language.
     const QDateTime now = QDateTime::currentDateTime();
-    clock_->setText(QLocale().toString(now.time(), u"HH:mm"_s));
-    date_->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    clock_->setText(FormatDateTime(now, u"hh:nn"));
+    date_->setText(FormatDateTime(now, u"dd.mm.yyyy"));
 }
 
 QMdiSubWindow* MDIkaven::AddTrackWindow(int track) {
@@ -386,6 +387,7 @@ void MDIkaven::ApplyPlacement(const Placement& placement) {
     placedFrame_ = frame;
     PlaceFrame();
     ChangeState(state);
+    PlaceFrame();  // the window made, with whatever frame it knows of so far
 }
 
 void MDIkaven::PlaceFrame() {
