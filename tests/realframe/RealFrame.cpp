@@ -352,7 +352,15 @@ QImage Screenshot(const QRect& area) {
 }
 
 QString KeepScreenshot(const QImage& image, const QString& name) {
-    const QString path = QStringLiteral(KAVEN_REALFRAME_SHOTS) + u'/' + name + u".png"_s;
+    // Pictures of another desktop than the usual one go to a folder of its own.
+    QString desktop;
+    if (Desktop::WindowManager() != u"openbox") {
+        desktop += Desktop::WindowManager() + u'/';
+    }
+    if (Desktop::Size() != QSize(1280, 1024) || Desktop::Scale() != 1.0) {
+        desktop += u"%1x%2x%3/"_s.arg(Desktop::Size().width()).arg(Desktop::Size().height()).arg(Desktop::Scale());
+    }
+    const QString path = QStringLiteral(KAVEN_REALFRAME_SHOTS) + u'/' + desktop + name + u".png"_s;
     QDir().mkpath(QFileInfo(path).path());
     image.save(path);
     return path;

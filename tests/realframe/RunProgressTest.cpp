@@ -51,6 +51,27 @@ int DarkPixels(const QImage& image) {
     return count;
 }
 
+// The heights of the lines of text in an image: runs of rows with black
+// pixels, apart by at least one row without.
+QList<int> TextLines(const QImage& image) {
+    QList<int> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < image.width() && !dark; ++x) {
+            dark = qGray(image.pixel(x, y)) < 50;  // text, not the bars' outlines
+        }
+        if (dark && !inLine) {
+            lines.append(0);
+        }
+        if (dark) {
+            ++lines.last();
+        }
+        inLine = dark;
+    }
+    return lines;
+}
+
 // Processor seconds the process has used so far, from /proc.
 double CpuSeconds(const QString& pid) {
     QFile stat(u"/proc/"_s + pid + u"/stat"_s);
@@ -93,8 +114,9 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
     ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
     const QRect client = ClientGeometry(kaven.MainWindow());
     // The toolbar's free room: right of the ten buttons, left of the link pictures.
-    const QRect room(client.left() + client.width() / 2, client.top() + 24, client.width() / 2 - 40,
-                     56);
+    const double scale = Desktop::Scale();
+    const QRect room(client.left() + client.width() / 2, client.top() + qRound(24 * scale),
+                     client.width() / 2 - qRound(40 * scale), qRound(56 * scale));
     const int idle = DarkPixels(Screenshot(room));
 
     Keys({u"F3"_s});
@@ -123,6 +145,13 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
     KeepScreenshot(running, u"run-progress-running"_s);
     EXPECT_GT(FramePixels(running), 2000) << "no framed rows";
     EXPECT_GT(DarkPixels(Screenshot(room)), idle + 300) << "no progress in the toolbar";
+    // Where the run stands above, the two bars below, each on one line.
+    KeepScreenshot(Screenshot(room), u"run-progress-panel"_s);
+    // The bars' text in a smaller font than the bold line above: one line
+    // of it is lower than that line, two lines (a wrapped text) are not.
+    const QList<int> lines = TextLines(Screenshot(room));
+    ASSERT_EQ(lines.size(), 2) << "the panel's texts are not two lines";
+    EXPECT_LE(lines[1], lines[0]) << "the bars' text wraps";
 
     // The panel's tick and the framed rows cost the waiting program next to nothing.
     const QString pid = Tool(u"xdotool"_s, {u"getwindowpid"_s, kaven.MainWindow().id}).trimmed();
