@@ -322,7 +322,8 @@ void MDIkaven::LoadPlacement() {
     const FileContent content =
         ReadWholeFile(program_.HomeFile(QString::fromLatin1(kPlacementFileName)), 64 * 1024);
     if (content.ok) {
-        ApplyPlacement(ParsePlacement(content.bytes));
+        loaded_ = ParsePlacement(content.bytes);
+        ApplyPlacement(loaded_);
     }
 }
 
@@ -503,6 +504,12 @@ void MDIkaven::showEvent(QShowEvent* event) {
     look->start(50);
 }
 
+bool MDIkaven::KnowsItsPlace() {
+    // A Wayland compositor places windows itself and tells no client where
+    // they are, nor whether they are minimised.
+    return !QGuiApplication::platformName().startsWith(u"wayland"_s);
+}
+
 void MDIkaven::SavePlacement() {
     int state = 0;
     if (isMinimized()) {
@@ -510,8 +517,25 @@ void MDIkaven::SavePlacement() {
     } else if (isMaximized()) {
         state = 2;
     }
-    const QByteArray bytes = FormatPlacement(state, ToTwips(y()), ToTwips(x()), ToTwips(width()),
-                                             ToTwips(height()));
+    int top = ToTwips(y());
+    int left = ToTwips(x());
+    int width = ToTwips(this->width());
+    int height = ToTwips(this->height());
+    if (!KnowsItsPlace()) {
+        // What the program cannot see is saved as it was read: the edges
+        // always, a minimised start as such with its size, and the normal
+        // size of a maximised window.
+        top = std::max(loaded_.top.value_or(0), 0);
+        left = std::max(loaded_.left.value_or(0), 0);
+        if (loaded_.windowState == 1 && state == 0) {
+            state = 1;
+        }
+        if (state != 0) {
+            width = loaded_.width.value_or(width);
+            height = loaded_.height.value_or(height);
+        }
+    }
+    const QByteArray bytes = FormatPlacement(state, top, left, width, height);
     // A placement that cannot be written is of no consequence to the operator;
     // the journal notes it.
     static_cast<void>(

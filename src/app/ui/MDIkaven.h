@@ -54,7 +54,12 @@ public:
     void ConfirmQuit();
 
     void LoadPlacement();
+    // Under Wayland, whose compositor tells no client where its window is,
+    // the edges (and a minimised state and its size) are saved as they were
+    // read.
     void SavePlacement();
+    // False where the window system hides the window's place from it.
+    static bool KnowsItsPlace();
     // The placement applied to this window: state 2 maximises, 1 minimises and
     // 0 restores the stored edges and size; a missing or invalid value leaves
     // the window as it is.
@@ -109,6 +114,8 @@ private:
     // Where a normal placement asked for the frame's corner and the inside's
     // size, until the window manager has framed the window.
     std::optional<QRect> placedFrame_;
+    // The placement as read at start-up.
+    Placement loaded_;
     // Requests of that placement made once the window was framed.
     int placeRequests_ = 0;
     // The change asked to learn the frame, and the looks since.
