@@ -25,16 +25,6 @@ int TextPixels(const Kaven& kaven, const QRect& part) {
     return dark;
 }
 
-// A popup menu of the program is shown.
-bool MenuShown(const Kaven& kaven) {
-    for (const XWindow& window : kaven.Windows(QString())) {
-        if (Property(window, u"_NET_WM_WINDOW_TYPE"_s).contains(u"MENU"_s)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void StartNormal(Kaven& kaven) {
     kaven.WriteFile(u"MDI_KAVEN.INI"_s, FormatPlacement(0, 0, 0, 12000, 9000));
     ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
@@ -64,8 +54,7 @@ TEST(MenuBar, AltOOpensOknaFirstAndOProgramuNext) {
     Kaven kaven;
     StartNormal(kaven);
     Keys({u"alt+o"_s});
-    ASSERT_TRUE(WaitUntil([&] { return MenuShown(kaven); }, 3s)) << "\"Okna\" did not open\n"
-                                                                 << kaven.Describe().toStdString();
+    ASSERT_TRUE(kaven.WaitMenu(true)) << "\"Okna\" did not open\n" << kaven.Describe().toStdString();
     KeepScreenshot(Screenshot(), u"menubar-alt-o-first"_s);
     EXPECT_TRUE(kaven.Windows(u"^O programu"_s).isEmpty());
     Keys({u"alt+o"_s});

@@ -388,6 +388,19 @@ bool KeysAndWaitForTheScreen(const QStringList& keys, std::chrono::milliseconds 
         limit);
 }
 
+bool WaitScreenStill(const QRect& area, std::chrono::milliseconds limit) {
+    QImage last = Screenshot(area);
+    int still = 0;
+    return WaitUntil(
+        [&] {
+            const QImage now = Screenshot(area);
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 6;
+        },
+        limit);
+}
+
 void Type(const QString& text) {
     Tool(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, text});
     ProgramCaughtUp();
@@ -569,6 +582,20 @@ XWindow Kaven::WaitWindow(const QString& name, std::chrono::milliseconds limit) 
 
 bool Kaven::WaitNoWindow(const QString& name, std::chrono::milliseconds limit) const {
     return WaitUntil([&] { return Windows(name).isEmpty(); }, limit);
+}
+
+bool Kaven::WaitMenu(bool shown, std::chrono::milliseconds limit) const {
+    // A popup: a shown window of the program that no window manager manages.
+    return WaitUntil(
+        [&] {
+            bool menu = false;
+            for (const XWindow& window : Windows(QString())) {
+                menu = menu || Tool(u"xwininfo"_s, {u"-id"_s, window.id})
+                                   .contains(u"Override Redirect State: yes"_s);
+            }
+            return menu == shown;
+        },
+        limit);
 }
 
 bool Kaven::Activate(const XWindow& window) const {

@@ -93,6 +93,9 @@ void Type(const QString& text);
 // X cannot see): sends them, then waits until the screen has changed and been
 // still for a moment. False when nothing changed within the limit.
 bool KeysAndWaitForTheScreen(const QStringList& keys, std::chrono::milliseconds limit = 5s);
+// Waits until `area` of the screen (all of it when empty) has not changed
+// for a moment: the program has drawn what it had to draw.
+bool WaitScreenStill(const QRect& area = {}, std::chrono::milliseconds limit = 5s);
 // A click of the left button at a point of the screen.
 void Click(QPoint at, int button = 1);
 void DoubleClick(QPoint at);
@@ -132,6 +135,8 @@ public:
     XWindow WaitWindow(const QString& name, std::chrono::milliseconds limit = 5s) const;
     // Waits until no such window is shown.
     bool WaitNoWindow(const QString& name, std::chrono::milliseconds limit = 5s) const;
+    // Waits until a popup menu of the program is shown (`shown`), or none is.
+    bool WaitMenu(bool shown, std::chrono::milliseconds limit = 3s) const;
     XWindow MainWindow() const { return main_; }
     // Gives the window the focus through the window manager and waits for it.
     bool Activate(const XWindow& window) const;

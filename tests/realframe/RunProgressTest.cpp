@@ -141,8 +141,13 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
     Keys({u"alt+s"_s});
     ASSERT_TRUE(kaven.WaitNoWindow(u"^Vykonávané řádky$"_s)) << kaven.Describe().toStdString();
 
-    // In the first repeat: the HV has settled, the counting goes on.
-    QThread::msleep(4500);
+    // In the first repeat: the HV has settled, the counting goes on, the
+    // rows are framed and the toolbar shows where the run stands.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return FramePixels(Screenshot(client)) > 2000 && DarkPixels(Screenshot(room)) > idle + 300; },
+        15s))
+        << kaven.Describe().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return TextLines(Screenshot(room)).size() == 2; }, 3s));
     const QImage running = Screenshot(client);
     KeepScreenshot(running, u"run-progress-running"_s);
     EXPECT_GT(FramePixels(running), 2000) << "no framed rows";
@@ -158,6 +163,7 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
     // The panel's tick and the framed rows cost the waiting program next to nothing.
     const QString pid = Tool(u"xdotool"_s, {u"getwindowpid"_s, kaven.MainWindow().id}).trimmed();
     const double cpu0 = CpuSeconds(pid);
+    // Not a wait for anything: the span over which the share is measured.
     QThread::msleep(8000);
     const double share = 100.0 * (CpuSeconds(pid) - cpu0) / 8.0;
     std::printf("kaven CPU while a START counts: %.2f %%\n", share);
@@ -170,16 +176,14 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
             const QList<XWindow> asked = kaven.Windows(u"^Dotaz$"_s);
             if (!asked.isEmpty()) {
                 kaven.Activate(asked.last());
-                Keys({u"Escape"_s});
+                Keys({u"Escape"_s});  // returns once the program has it
                 ++questions;
-                QThread::msleep(300);
                 return false;
             }
             for (const XWindow& notice : kaven.Windows(u"^$"_s)) {
                 if (ClientGeometry(notice).width() > 300) {
                     kaven.Activate(notice);
                     Keys({u"Escape"_s});
-                    QThread::msleep(300);
                     return false;
                 }
             }
@@ -188,7 +192,9 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
         60s);
     ASSERT_TRUE(answered) << kaven.Describe().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return kaven.Windows(u"^(Dotaz)?$"_s).isEmpty(); }, 5s));
-    QThread::msleep(1200);
+    // The frames and the panel go once the run has ended.
+    WaitUntil([&] { return FramePixels(Screenshot(client)) == 0 && DarkPixels(Screenshot(room)) < idle + 100; },
+              5s);
     const QImage after = Screenshot(client);
     KeepScreenshot(after, u"run-progress-ended"_s);
     EXPECT_EQ(FramePixels(after), 0) << "the rows are still framed";
