@@ -182,7 +182,7 @@ QVariant GridModel::CornerData(int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    // A heading cut short by its column shows whole as the tooltip.
+    // A heading shows whole as its tooltip, also where its column cuts it short.
     if (role == Qt::ToolTipRole) {
         role = Qt::DisplayRole;
     }

@@ -1,7 +1,5 @@
 #include "widgets/GridView.h"
 
-#include <QHeaderView>
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -26,9 +24,6 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(SelectItems);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
-    // A heading wider than its column ends in an ellipsis (and shows whole
-    // as its tooltip) instead of losing both its ends.
-    horizontalHeader()->setTextElideMode(Qt::ElideRight);
     setCornerButtonEnabled(false);
 }
 
