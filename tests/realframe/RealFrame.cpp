@@ -634,7 +634,7 @@ bool Kaven::Quit() {
         std::fprintf(stderr, "quit: the main window did not become active\n");
     }
     Keys({Desktop::Managed() ? u"alt+F4"_s : u"ctrl+x"_s});
-    const XWindow question = WaitWindow(u"^Otázka$"_s);
+    const XWindow question = WaitWindow(u"^Otázka$"_s, 10s);
     if (!question.valid()) {
         std::fprintf(stderr, "quit: no question\n%s", qPrintable(Describe()));
         return false;
