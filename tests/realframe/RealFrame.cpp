@@ -633,8 +633,18 @@ bool Kaven::Quit() {
     if (!Activate(main_)) {
         std::fprintf(stderr, "quit: the main window did not become active\n");
     }
-    Keys({Desktop::Managed() ? u"alt+F4"_s : u"ctrl+x"_s});
-    const XWindow question = WaitWindow(u"^Otázka$"_s, 10s);
+    const QString close = Desktop::Managed() ? u"alt+F4"_s : u"ctrl+x"_s;
+    Keys({close});
+    XWindow question = WaitWindow(u"^Otázka$"_s, 5s);
+    if (!question.valid()) {
+        // Now and then the window manager lets the key go by (about one close
+        // in a hundred under openbox on a loaded machine); the program asks
+        // on every close, so it is closed once more.
+        std::fprintf(stderr, "quit: no question after the first close, closing again\n");
+        Activate(main_);
+        Keys({close});
+        question = WaitWindow(u"^Otázka$"_s, 10s);
+    }
     if (!question.valid()) {
         std::fprintf(stderr, "quit: no question\n%s", qPrintable(Describe()));
         return false;
