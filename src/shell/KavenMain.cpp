@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +78,22 @@ void RefuseUnwritableFolder(const QString& home) {
 
 }  // namespace
 
+const char* PreferredPlatform(const QProcessEnvironment& environment) {
+    // Under Wayland the program cannot place its window where it was: it
+    // runs on the compositor's X server (XWayland) where there is one,
+    // unless the user chose a platform himself.
+    if (environment.contains(u"QT_QPA_PLATFORM"_s) ||
+        environment.value(u"WAYLAND_DISPLAY"_s).isEmpty() ||
+        environment.value(u"DISPLAY"_s).isEmpty()) {
+        return nullptr;
+    }
+    return "xcb";
+}
+
 int KavenMain(int argc, char** argv, const MainHooks& hooks) {
+    if (const char* platform = PreferredPlatform(QProcessEnvironment::systemEnvironment())) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"KAVEN"_s);
     InstallCzechQtTexts(application);

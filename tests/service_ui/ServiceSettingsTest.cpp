@@ -106,7 +106,9 @@ TEST_F(ServiceSettings, OpeningReloadsTheFileAndShowsEveryField) {
     EXPECT_EQ(w->NdaBox()->text(), u"vyjádření  výsledků  ( NDA )"_s);
     EXPECT_EQ(w->ResultsFileBox()->text(), p->ResultsFilePath);
     EXPECT_EQ(G().TextMatrix(0, 4), u"Účinnost [1/(Bq.s)]"_s);
-    EXPECT_EQ(G().ColWidth(4), 1500);
+    // 1500 twips, or as wide as the heading needs so that it shows whole.
+    EXPECT_GE(G().ColWidth(4), 1500);
+    EXPECT_LE(G().ColWidth(4), 2200);
     EXPECT_EQ(G().TextMatrix(2, 0), u"Trasa 2"_s);
     const QStringList row1 = {u"ET-001              "_s,
                               u"01.01.2020"_s,
