@@ -5,6 +5,8 @@
 ; installation's.
 ; makensis -DDIST=<the laid-out dist folder> -DOUTFILE=<setup.exe> -DVERSION=x.y.z kaven.nsi
 Unicode true
+; A 64-bit installer for a 64-bit program (and for a 64-bit-only Wine).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "x64.nsh"
 
