@@ -43,7 +43,7 @@ std::unique_ptr<CliProgram> OpenCliProgram() {
         ResolveProgramFolder(QCoreApplication::arguments(), qEnvironmentVariable("KAVEN_HOME"),
                              QCoreApplication::applicationDirPath());
     if (!QDir(home).exists()) {
-        std::fprintf(stderr, "kaven-cli: program folder %s does not exist\n",
+        std::fprintf(stderr, "kaven-cli: programová složka %s neexistuje\n",
                      QDir::toNativeSeparators(home).toLocal8Bit().constData());
         return nullptr;
     }

@@ -23,7 +23,7 @@ QString LimitsLine(const RunTable& table, int track, int row, const Settings& se
         return line + u" error="_s + result.error;
     }
     const CharacteristicLimits& l = *result.limits;
-    const std::pair<const char16_t*, double> values[] = {
+    const std::pair<const char16_t*, std::optional<double>> values[] = {
         {u"y", l.y},
         {u"u_y", l.uncertainty},
         {u"decision_threshold", l.decisionThreshold},
@@ -34,7 +34,8 @@ QString LimitsLine(const RunTable& table, int track, int row, const Settings& se
         {u"upper_limit", l.upperLimit},
     };
     for (const auto& [key, value] : values) {
-        line += u' ' + QString::fromUtf16(key) + u'=' + SignificantText(value, 5);
+        line += u' ' + QString::fromUtf16(key) + u'=' +
+                (value ? SignificantText(*value, 5) : u"none"_s);
     }
     return line + (l.effect ? u" effect=yes"_s : u" effect=no"_s);
 }

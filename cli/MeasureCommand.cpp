@@ -9,6 +9,7 @@
 #include "link/InstrumentLink.h"
 #include "runs/ResultsFile.h"
 #include "runs/RunDriver.h"
+#include "runs/ZeroHvQuestion.h"
 #include "spectra/SpectrumShow.h"
 
 #include <QFileInfo>
@@ -129,7 +130,17 @@ int RunMeasureCommand(Program& program, const QStringList& arguments) {
     const auto stop = StopOnSignal(program);
     const ProgressLines progress(program.Progress);
     RunWindows windows;
-    windows.chooseRows = [row1, row2](int, int, int) { return std::pair{row1, row2}; };
+    // The question about a track at 0 V is answered no here: such a START
+    // measures nothing and the command fails.
+    bool refusedAtZeroHv = false;
+    windows.chooseRows = [&program, &refusedAtZeroHv, row1, row2](
+                             int, int, int) -> std::optional<std::pair<int, int>> {
+        if (!ConfirmMeasuringAtZeroHv(program, {row1, row2})) {
+            refusedAtZeroHv = true;
+            return std::nullopt;
+        }
+        return std::pair{row1, row2};
+    };
     // A spectrum row leaves its file in DATA as in the program's window.
     windows.finishSpectrumRow = [&program](int track) { SaveSpectrumRow(program, track); };
     START_MERENI(program, windows);
@@ -140,7 +151,8 @@ int RunMeasureCommand(Program& program, const QStringList& arguments) {
                    stderr);
         return kExitInterrupted + signal;
     }
-    return static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError : kExitOk;
+    return refusedAtZeroHv || static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError
+                                                                                   : kExitOk;
 }
 
 }  // namespace kaven

@@ -64,7 +64,7 @@ int Print(Program& program, const PrintRequest& request) {
         u"KAVEN  ["_s +
         QDir::toNativeSeparators(QFileInfo(request.in).absoluteFilePath()).toUpper() + u']';
     if (const auto reason = WriteResultsPdf(request.out, program.Tables, caption, request.tracks)) {
-        std::fprintf(stderr, "kaven-cli: cannot write %s (%s)\n",
+        std::fprintf(stderr, "kaven-cli: soubor %s nelze zapsat (%s)\n",
                      QDir::toNativeSeparators(request.out).toLocal8Bit().constData(),
                      reason->toLocal8Bit().constData());
         return kExitError;

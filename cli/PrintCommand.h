@@ -15,6 +15,6 @@ struct Program;
 int RunPrintCommand(Program& program, const QStringList& arguments);
 
 inline constexpr char kPrintUsage[] =
-    "usage: kaven-cli [--home DIR] print IN.rad -o OUT.pdf [--tracks 1|2|12]\n";
+    "použití: kaven-cli [--home SLOŽKA] print VSTUP.rad -o VÝSTUP.pdf [--tracks 1|2|12]\n";
 
 }  // namespace kaven

@@ -80,7 +80,7 @@ int RunSpectrumCommand(Program& program, const QStringList& arguments) {
     bool drawn = true;
     if (!request->png.isEmpty()) {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-            std::fputs("kaven-cli: a spectrum picture needs a GUI application\n", stderr);
+            std::fputs("kaven-cli: obrázek spektra potřebuje grafické prostředí\n", stderr);
             return kFailed;
         }
         const SpectrumPicture picture =
@@ -98,7 +98,7 @@ int RunSpectrumCommand(Program& program, const QStringList& arguments) {
         }
         drawn = !failure;
         if (failure) {
-            std::fprintf(stderr, "kaven-cli: cannot write %s: %s\n",
+            std::fprintf(stderr, "kaven-cli: soubor %s nelze zapsat: %s\n",
                          QDir::toNativeSeparators(request->png).toLocal8Bit().constData(),
                          failure->reason.toLocal8Bit().constData());
         }

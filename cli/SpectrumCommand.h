@@ -17,6 +17,6 @@ int RunSpectrumCommand(Program& program, const QStringList& arguments);
 // The picture draws text, so a command line with --png runs in a GUI
 // application.
 inline constexpr char kSpectrumUsage[] =
-    "usage: kaven-cli [--home DIR] spectrum FILE [--png OUT --track 1|2]\n";
+    "použití: kaven-cli [--home SLOŽKA] spectrum SOUBOR [--png OBRÁZEK --track 1|2]\n";
 
 }  // namespace kaven

@@ -14,6 +14,7 @@
 #include "SpectrumCommand.h"
 #include "app/FileJournal.h"
 #include "app/InstanceLock.h"
+#include "app/LeftoverSaves.h"
 #include "link/InstrumentLink.h"
 
 #include <QCoreApplication>
@@ -37,42 +38,44 @@ constexpr int kFailed = 3;
 
 void PrintUsage() {
     std::fputs(
-        "usage: kaven-cli [--home DIR] COMMAND\n"
-        "commands:\n"
-        "  settings    print every field of the settings file, Name=value\n"
-        "  send [--trace LOG] hv1 V | hv2 V | time S | start [S] | transfer | stop | check\n"
-        "              one instrument command on the port of the settings; --trace\n"
-        "              writes every byte on the port into LOG (hex, text, time)\n"
-        "  measure [--trace LOG] FILE.rad --rows R1,R2\n"
-        "              measure row R1 of track 1 and R2 of track 2 (0: none) as START\n"
-        "              does, saving FILE after each repeat; SIGUSR1 is STOP\n"
-        "  evaluate IN.rad [-o OUT.rad]\n"
-        "              evaluate every row of both tables as \"Analýza\" does, every\n"
-        "              question answered no, and save them (to IN without -o)\n"
-        "  chambers    the chamber register, one TAB-separated line per chamber:\n"
-        "              name, background counts, efficiency, date, background time\n"
-        "  history FILE\n"
-        "              a chamber's history, one TAB-separated line per entry\n"
-        "              (.UCI: date, efficiency; .POZ: date, count rate, counts, time)\n"
-        "  export IN.rad -o OUT.csv [--iso11929 [--gamma G]]\n"
-        "              both tables as CSV for a spreadsheet in the user's locale;\n"
-        "              --iso11929 adds the ISO 11929 limits of the water samples\n"
-        "  iso11929 IN.rad [--gamma G]\n"
-        "              the ISO 11929 characteristic limits of every water-sample\n"
-        "              row, one line each: track= row= y= u_y= decision_threshold=\n"
+        "použití: kaven-cli [--home SLOŽKA] PŘÍKAZ\n"
+        "příkazy:\n"
+        "  settings    vypíše každé pole souboru nastavení, Jméno=hodnota\n"
+        "  send [--trace ZÁZNAM] hv1 V | hv2 V | time S | start [S] | transfer | stop | check\n"
+        "              jeden příkaz přístroji na portu z nastavení; --trace zapíše\n"
+        "              každý bajt na portu do ZÁZNAMU (hex, text, čas)\n"
+        "  measure [--trace ZÁZNAM] SOUBOR.rad --rows R1,R2\n"
+        "              změří řádek R1 trasy 1 a R2 trasy 2 (0: žádný) jako START\n"
+        "              a po každém opakování uloží SOUBOR; SIGUSR1 je STOP; trasu\n"
+        "              s VN 0 V odmítne\n"
+        "  evaluate VSTUP.rad [-o VÝSTUP.rad]\n"
+        "              vyhodnotí každý řádek obou tabulek jako \"Analýza\", na každou\n"
+        "              otázku odpoví ne, a uloží je (bez -o do VSTUPU)\n"
+        "  chambers    registr komor, na každou komoru řádek oddělený tabulátory:\n"
+        "              jméno, impulzy pozadí, účinnost, datum, doba pozadí\n"
+        "  history SOUBOR\n"
+        "              historie komory, na každý záznam řádek oddělený tabulátory\n"
+        "              (.UCI: datum, účinnost; .POZ: datum, četnost, impulzy, doba)\n"
+        "  export VSTUP.rad -o VÝSTUP.csv [--iso11929 [--gamma G]]\n"
+        "              obě tabulky jako CSV pro tabulkový procesor v místním\n"
+        "              nastavení; --iso11929 přidá limity ISO 11929 vzorků vody\n"
+        "  iso11929 VSTUP.rad [--gamma G]\n"
+        "              charakteristické limity ISO 11929 každého řádku se vzorkem\n"
+        "              vody, řádek na každý: track= row= y= u_y= decision_threshold=\n"
         "              detection_limit= best_estimate= u_best_estimate= lower_limit=\n"
-        "              upper_limit= effect=yes|no, or error= and the reason;\n"
-        "              1 - G is the coverage probability (default G = 0.05)\n"
-        "  plateau FILE.plt --track 1|2\n"
-        "              the plateau analysis of one track of a plateau file\n"
-        "  spectrum FILE [--png OUT --track 1|2]\n"
-        "              a spectrum file's counting time and window sums of both\n"
-        "              tracks; --png also draws the track's spectrum into OUT\n"
-        "  print IN.rad -o OUT.pdf [--tracks 1|2|12]\n"
-        "              the printed tables of a results file as PDF, both tracks\n"
-        "              unless --tracks names one\n"
-        "send, measure and evaluate take the program folder's lock, as the program\n"
-        "does: while another program holds it they refuse and exit 3\n",
+        "              upper_limit= effect=yes|no, nebo error= a důvod;\n"
+        "              detection_limit=none, když mez detekce neexistuje;\n"
+        "              1 - G je pravděpodobnost pokrytí (výchozí G = 0.05)\n"
+        "  plateau SOUBOR.plt --track 1|2\n"
+        "              analýza plata jedné trasy ze souboru plata\n"
+        "  spectrum SOUBOR [--png OBRÁZEK --track 1|2]\n"
+        "              doba měření a součty v okně obou tras ze souboru spektra;\n"
+        "              --png navíc nakreslí spektrum trasy do OBRÁZKU\n"
+        "  print VSTUP.rad -o VÝSTUP.pdf [--tracks 1|2|12]\n"
+        "              vytištěné tabulky souboru výsledků jako PDF, obě trasy,\n"
+        "              pokud --tracks neurčí jednu\n"
+        "send, measure a evaluate berou zámek programové složky jako program:\n"
+        "dokud ho drží jiný program, odmítnou a skončí kódem 3\n",
         stderr);
 }
 
@@ -119,6 +122,10 @@ int main(int argc, char** argv) {
         }
         program.SetJournal(journal);
         program.Log().Add(u"kaven-cli "_s + command.join(u' '));
+        if (!lock.TakenOver().isEmpty()) {
+            program.Log().Add(u"Převzat zámek složky: %1"_s.arg(lock.TakenOver()));
+        }
+        kaven::RemoveLeftoverSaves(program);
     }
 
     kaven::WatchForLostDevice(program);
@@ -131,7 +138,7 @@ int main(int argc, char** argv) {
             const QString file = rest.value(at + 1);
             rest.remove(at, std::min<qsizetype>(2, rest.size() - at));
             if (file.isEmpty() || !cli->port.StartTrace(file)) {
-                std::fprintf(stderr, "kaven-cli: cannot write the trace %s\n",
+                std::fprintf(stderr, "kaven-cli: záznam komunikace %s nelze zapsat\n",
                              QDir::toNativeSeparators(file).toLocal8Bit().constData());
                 return kBadUsage;
             }

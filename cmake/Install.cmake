@@ -1,7 +1,9 @@
 # What `cmake --install` lays out and what the Debian package holds: the
-# program, kaven-cli and kaven-sim in bin; the files a program folder starts
+# program, kaven-cli, kaven-sim, the demo laboratory's builder kaven-demo-folder
+# and its launcher kaven-demo in bin; the files a program folder starts
 # with (the sounds) in share/kaven, which the program copies into a new
-# per-user program folder; the desktop entry, the icons and the user guide.
+# per-user program folder; the desktop entries, the icons, the README and the
+# user guide.
 include(GNUInstallDirs)
 # The package needs the programs only, not the benchmarks or the tests.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
@@ -10,10 +12,12 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${CMAKE_BINARY_DIR}/packaging)
 
 # On Windows the program is a window program, without a console of its own.
 set_target_properties(kaven PROPERTIES WIN32_EXECUTABLE ON)
-install(TARGETS kaven kaven-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The simulated instrument serves a pseudo-terminal, which Windows has not.
+install(TARGETS kaven kaven-cli kaven-demo-folder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The simulated instrument serves a pseudo-terminal, which Windows has not;
+# the demo's launcher starts it beside the program.
 if(TARGET kaven-sim)
   install(TARGETS kaven-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/kaven-demo DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 install(FILES ${KAVEN_ASSETS_DIR}/stop.wav DESTINATION ${CMAKE_INSTALL_DATADIR}/kaven)
@@ -24,8 +28,10 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 if(UNIX)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/kaven.desktop
+                ${PROJECT_SOURCE_DIR}/packaging/kaven-demo.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 
@@ -36,7 +42,7 @@ set(CPACK_PACKAGE_NAME kaven)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-track Rn-222 in water counting: control and evaluation")
 set(CPACK_PACKAGE_DESCRIPTION
-    "KAVEN runs a two-track counting instrument for Rn-222 in water samples over a serial port and evaluates what it measures: sample activity with decision threshold, detection limit and uncertainty, chamber efficiency and background, detector plateau and working point, and spectra. It comes with kaven-cli, the same logic without windows, and kaven-sim, a simulated instrument on a pseudo-terminal.")
+    "KAVEN runs a two-track counting instrument for Rn-222 in water samples over a serial port and evaluates what it measures: sample activity with decision threshold, detection limit and uncertainty, chamber efficiency and background, detector plateau and working point, and spectra. It comes with kaven-cli, the same logic without windows, kaven-sim, a simulated instrument on a pseudo-terminal, and kaven-demo, which starts the program on a demo laboratory with the simulated instrument.")
 set(CPACK_PACKAGE_CONTACT "KAVEN <kaven@lab.example>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://lab.example/kaven")
 set(CPACK_STRIP_FILES ON)

@@ -2,6 +2,7 @@
 // per track, and tables holding what was read save to a file that reads back
 // the same texts.
 #include "FuzzSupport.h"
+#include "base/Cp1250.h"
 #include "runs/ResultsFile.h"
 
 KAVEN_FUZZ_ENTRY {
@@ -32,7 +33,11 @@ KAVEN_FUZZ_ENTRY {
                 // A CR inside a cell would end its line, so it is saved as a blank.
                 QString expected = content.rows[t][r][c];
                 expected.replace(u'\r', u' ');
-                KAVEN_FUZZ_CHECK(again.rows[t][r][c] == expected);
+                // A UTF-8 file may hold what the code page cannot; such a
+                // file is never saved over, since that would become "?".
+                const QString kept = FromCp1250(ToCp1250(expected));
+                KAVEN_FUZZ_CHECK(content.charactersOutsideCodePage || kept == expected);
+                KAVEN_FUZZ_CHECK(again.rows[t][r][c] == kept);
             }
         }
     }

@@ -309,7 +309,7 @@ public:
         }
         const QString file = name + u".RAD"_s;
         if (!SaveResultsFile(program_, program_.HomeFile(u"DATA/"_s + file))) {
-            problems_.append(u"cannot save "_s + file);
+            problems_.append(u"nelze uložit "_s + file);
         }
         return file;
     }
@@ -385,7 +385,7 @@ private:
     }
     void Note(const std::optional<HistoryError>& error) {
         if (error) {
-            problems_.append(u"history: "_s + error->description);
+            problems_.append(u"historie: "_s + error->description);
         }
     }
 
@@ -430,15 +430,50 @@ Row Spectrum(double rate) {
 
 }  // namespace
 
-DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today,
+namespace {
+
+DemoFolderResult FillDemoFolder(const QString& folder, const QDateTime& today,
+                                const QString& readyTimeRepeats);
+
+}  // namespace
+
+DemoFolderResult BuildDemoFolder(const QString& folderGiven, const QDateTime& today,
                                  const QString& readyTimeRepeats) {
+    // Every path below is the folder's own: a relative one would be taken
+    // relative to it a second time.
+    const QString folder = QDir(folderGiven).absolutePath();
     const QDir dir(folder);
-    if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        return {std::nullopt, u"the folder is not empty: "_s + QDir::toNativeSeparators(folder)};
+    const bool existed = dir.exists();
+    if (existed && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        return {std::nullopt, u"složka není prázdná: "_s + QDir::toNativeSeparators(folder)};
     }
     if (!QDir().mkpath(folder)) {
-        return {std::nullopt, u"cannot make the folder "_s + QDir::toNativeSeparators(folder)};
+        return {std::nullopt, u"složku nelze založit: "_s + QDir::toNativeSeparators(folder)};
     }
+    DemoFolderResult result = FillDemoFolder(folder, today, readyTimeRepeats);
+    if (!result.content) {
+        // Nothing half-made stays behind: the folder is as it was found.
+        QDir made(folder);
+        if (existed) {
+            for (const QFileInfo& entry :
+                 made.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+                if (entry.isDir() && !entry.isSymLink()) {
+                    QDir(entry.filePath()).removeRecursively();
+                } else {
+                    QFile::remove(entry.filePath());
+                }
+            }
+        } else {
+            made.removeRecursively();
+        }
+    }
+    return result;
+}
+
+namespace {
+
+DemoFolderResult FillDemoFolder(const QString& folder, const QDateTime& today,
+                                const QString& readyTimeRepeats) {
     const QDate day = today.date();
     Lab lab(folder, QDateTime(day.addDays(-200), QTime(7, 0)));
     Program& p = lab.P();
@@ -506,9 +541,11 @@ DemoFolderResult BuildDemoFolder(const QString& folder, const QDateTime& today,
         return {std::nullopt, *error};
     }
     if (const QStringList problems = lab.Problems(); !problems.isEmpty()) {
-        return {std::nullopt, u"the demo's work went wrong: "_s + problems.join(u" | ")};
+        return {std::nullopt, u"práce ukázkové laboratoře se nezdařila: "_s + problems.join(u" | ")};
     }
     return {content, {}};
 }
+
+}  // namespace
 
 }  // namespace kaven

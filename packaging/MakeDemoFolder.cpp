@@ -23,14 +23,14 @@ int main(int argc, char** argv) {
         if (arguments[i] == u"--today" && i + 1 < arguments.size()) {
             const auto parsed = kaven::ParseDateTime(arguments[++i]);
             if (!parsed) {
-                std::fputs("kaven-demo-folder: --today wants \"dd.mm.yyyy hh:nn\"\n", stderr);
+                std::fputs("kaven-demo-folder: --today chce datum a čas \"dd.mm.yyyy hh:nn\"\n", stderr);
                 return 2;
             }
             today = *parsed;
         } else if (arguments[i] == u"--ready" && i + 1 < arguments.size()) {
             ready = arguments[++i];
             if (!QRegularExpression(u"^[1-9][0-9]{0,3}/[1-3]$"_s).match(ready).hasMatch()) {
-                std::fputs("kaven-demo-folder: --ready wants seconds/repeats, e.g. 60/2\n", stderr);
+                std::fputs("kaven-demo-folder: --ready chce sekundy/opakování, např. 60/2\n", stderr);
                 return 2;
             }
         } else if (folder.isEmpty() && !arguments[i].startsWith(u"-")) {
@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
         }
     }
     if (folder.isEmpty()) {
-        std::fputs("usage: kaven-demo-folder FOLDER [--today \"dd.mm.yyyy hh:nn\"] [--ready T/N]\n"
-                   "  makes FOLDER (missing or empty) a demo program folder; today's series\n"
-                   "  counts T seconds N times a row (60/2)\n",
+        std::fputs("použití: kaven-demo-folder SLOŽKA [--today \"dd.mm.yyyy hh:nn\"] [--ready T/N]\n"
+                   "  ze SLOŽKY (chybějící nebo prázdné) udělá ukázkovou programovou složku;\n"
+                   "  dnešní série měří každý řádek T sekund N krát (60/2)\n",
                    stderr);
         return 2;
     }
@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
     }
     const kaven::DemoFolderContent& content = *result.content;
     std::printf("%s\n", qPrintable(QDir::toNativeSeparators(QDir(folder).absolutePath())));
-    std::printf("series measured: %s\n", qPrintable(content.resultsFiles.join(u", "_s)));
-    std::printf("series ready for START: %s\n", qPrintable(content.readySeries));
-    std::printf("plateau: %s; spectra: %s\n", qPrintable(content.plateauFile),
+    std::printf("změřené série: %s\n", qPrintable(content.resultsFiles.join(u", "_s)));
+    std::printf("série připravená ke STARTu: %s\n", qPrintable(content.readySeries));
+    std::printf("plato: %s; spektra: %s\n", qPrintable(content.plateauFile),
                 qPrintable(content.spectrumFiles.join(u", "_s)));
     return 0;
 }

@@ -3,8 +3,11 @@
 # meets it: in a fresh user account, under Xvfb with a window manager
 # (openbox), with no program folder yet. Passes when the program makes the
 # user's folder, shows the first-start box about missing chambers, and once
-# that is answered shows its main window filling the screen. Needs root to make the account; as
-# anyone else it prints why it skips and succeeds.
+# that is answered shows its main window filling the screen. Then, in a new
+# session, the demo laboratory as the guide starts it (kaven-demo): the demo
+# folder is made in the user's data, the simulated instrument runs, and the
+# main window comes up with today's series DATA/DEMO.RAD loaded. Needs root
+# to make the account; as anyone else it prints why it skips and succeeds.
 set -euo pipefail
 bin=$1
 fail() { echo "first start FAILED: $*" >&2; exit 1; }
@@ -81,4 +84,40 @@ folder="$home/.local/share/kaven"
 for file in MDI_KAVEN.INI kaven.cfg stop.wav zvuky/hejty.wav UCI POZ PLT DATA; do
   [ -e "$folder/$file" ] || fail "the user's program folder lacks $file"
 done
-echo "== first start as a new user: the user's folder made, the chambers box answered, the main window shown filling the screen ($(grep _NET_WM_STATE "$out"))"
+# The demo, from the installed package alone: kaven-demo and nothing else.
+demo_out="$home/demo.txt"
+runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+  XDG_RUNTIME_DIR="$home/runtime" DEMO="$bin/kaven-demo" OUT="$demo_out" \
+  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    set -u
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    "$DEMO" >"$HOME/kaven-demo.out" 2>&1 &
+    demo=$!
+    main=""
+    for _ in $(seq 120); do
+      main=$(xdotool search --onlyvisible --name "^KAVEN .*DEMO\.RAD\]$" 2>/dev/null | head -1)
+      [ -n "$main" ] && break
+      kill -0 "$demo" 2>/dev/null || break
+      sleep 0.5
+    done
+    echo "demo=${main:+shown}" >>"$OUT"
+    [ -n "$main" ] && xdotool getwindowname "$main" >>"$OUT"
+    # The program, then the launcher, which ends the simulator with it.
+    kill $(pgrep -P "$demo" -x kaven) 2>/dev/null
+    wait "$demo" 2>/dev/null
+    pgrep -P "$demo" >/dev/null && echo "left=running" >>"$OUT"
+    kill "$wm" 2>/dev/null
+    wait "$wm" 2>/dev/null
+    true
+  ' || fail "the demo session under Xvfb did not end by itself"
+demo_folder="$home/.local/share/kaven-demo"
+grep -qx 'demo=shown' "$demo_out" ||
+  fail "the demo's main window with DEMO.RAD did not show: $(cat "$demo_out" "$home/kaven-demo.out")"
+for file in DATA/DEMO.RAD komory.cfg porty.ini; do
+  [ -e "$demo_folder/$file" ] || fail "the demo folder lacks $file"
+done
+grep -q "^1=$demo_folder/pristroj" "$demo_folder/porty.ini" || fail "porty.ini: $(cat "$demo_folder/porty.ini")"
+[ ! -e "$demo_folder/pristroj" ] || fail "the simulator outlived the program"
+
+echo "== first start as a new user: the user's folder made, the chambers box answered, the main window shown filling the screen ($(grep _NET_WM_STATE "$out")); the demo started from the package alone: $(sed -n 2p "$demo_out")"

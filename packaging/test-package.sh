@@ -11,7 +11,7 @@ started=$(date +%s)
 fail() { echo "package test FAILED: $*" >&2; exit 1; }
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target kaven kaven-cli kaven-sim kaven-assets -j "$(nproc)"
+cmake --build --preset release --target kaven kaven-cli kaven-sim kaven-demo-folder kaven-assets -j "$(nproc)"
 rm -f build/release/kaven_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
 debs=(build/release/kaven_*.deb)
@@ -36,18 +36,21 @@ if [ "$(id -u)" -ne 0 ]; then
   dpkg+=(--force-not-root)
 fi
 "${dpkg[@]}" -i "$deb" >/dev/null || fail "dpkg -i"
-for file in usr/bin/kaven usr/bin/kaven-cli usr/bin/kaven-sim usr/share/kaven/stop.wav \
-  usr/share/kaven/zvuky/hejty.wav usr/share/applications/kaven.desktop; do
+for file in usr/bin/kaven usr/bin/kaven-cli usr/bin/kaven-sim usr/bin/kaven-demo \
+  usr/bin/kaven-demo-folder usr/share/kaven/stop.wav usr/share/kaven/zvuky/hejty.wav \
+  usr/share/applications/kaven.desktop usr/share/applications/kaven-demo.desktop \
+  usr/share/doc/kaven/README.md usr/share/doc/kaven/prirucka.md; do
   [ -f "$root/$file" ] || fail "$file not installed"
 done
 out=$("$root/usr/bin/kaven-cli" --home "$home" settings) || fail "kaven-cli settings"
 grep -qx 'PortNumber=0' <<<"$out" || fail "kaven-cli settings printed: $out"
 
-# The program itself, as a new user of this machine first starts it.
+# The program itself, as a new user of this machine first starts it, and
+# then the demo laboratory from the package alone.
 packaging/first-start-as-user.sh "$root/usr/bin" || fail "first start as a new user"
 
 "${dpkg[@]}" -r kaven >/dev/null || fail "dpkg -r"
 left=$(cd "$root" && find . -mindepth 1 -path ./var -prune -o -print)
 [ -z "$left" ] || fail "left behind after removal: $left"
 
-echo "== package: $(basename "$deb") installed, ran kaven-cli settings and removed cleanly ($(($(date +%s) - started)) s)"
+echo "== package: $(basename "$deb") installed, ran kaven-cli settings, the first start and the demo, and removed cleanly ($(($(date +%s) - started)) s)"

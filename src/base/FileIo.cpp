@@ -15,6 +15,7 @@
 #endif
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -62,6 +63,25 @@ int SyncToDisk(QFileDevice& file) {
     static_cast<void>(file);
 #endif
     return 0;
+}
+
+// Makes the folder's entries durable: after a rename only the folder's own
+// sync makes sure a power cut cannot bring the old file back. A file system
+// that cannot sync a folder is no failure.
+int SyncFolderOf(const QString& path) {
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) {
+        return 0;
+    }
+    const int result = ::fsync(handle) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+    ::close(handle);
+    return result;
+#else
+    static_cast<void>(path);
+    return 0;
+#endif
 }
 
 }  // namespace
@@ -148,6 +168,15 @@ std::optional<SaveFailure> SaveFileAtomically(const QString& path, const QByteAr
     }
     if (!file.commit()) {
         return WriteFailure(path, LastErrorCode(), file.error(), SystemErrorText(file.error(), LastErrorCode()));
+    }
+    if (const int errorNumber = SyncFolderOf(path); errorNumber != 0) {
+        // The new content is in place, but the disk did not confirm it: a
+        // power cut now could still bring back the old one.
+        return SaveFailure{
+            false, u"Soubor %1 je zapsán, ale disk nepotvrdil jeho uložení (%2). Po výpadku "
+                   "proudu by se mohl vrátit k dřívější verzi; uložte jej znovu."_s.arg(
+                       QDir::toNativeSeparators(path),
+                       SystemErrorText(QFileDevice::WriteError, errorNumber))};
     }
     return std::nullopt;
 }

@@ -32,7 +32,8 @@ struct SaveFailure {
 // Replaces the file with `bytes` as one step: the new content is written to a
 // temporary file beside it, every byte of it checked to have reached the disk,
 // and only then renamed over the old one, so a failure, a full disk or a crash
-// leaves either the old file or the new one, never a mixture. A file without
+// leaves either the old file or the new one, never a mixture. The folder is
+// synced after the rename: a save reported done survives a power cut. A file without
 // any write permission counts as read-only and is refused, as is a target that
 // is not a regular file.
 std::optional<SaveFailure> SaveFileAtomically(const QString& path, const QByteArray& bytes);

@@ -108,46 +108,27 @@ std::optional<std::int16_t> NextCount(std::int16_t count) {
 }
 
 std::optional<HistoryError> ApplyWrites(const QString& path, const QList<RecordWrite>& writes) {
-    // As with every file the program saves, one that nobody may write stays as it is.
-    constexpr auto anyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (QFile::exists(path) && (QFile::permissions(path) & anyWrite) == 0) {
-        return HistoryError{HistoryError::File, FileReadOnlyText()};
+    // The entry and the count are laid into the old bytes and the whole file
+    // replaced as one step, like every other save: a power cut or a full disk
+    // leaves the old history or the new one, never an entry without its count.
+    QByteArray bytes;
+    if (QFile::exists(path)) {
+        const FileContent old = ReadWholeFile(path);
+        if (!old.ok) {
+            return HistoryError{HistoryError::File, old.error};
+        }
+        bytes = old.bytes;
     }
-    if (auto refused = NotARegularFile(path)) {
-        return HistoryError{HistoryError::File, *refused};
-    }
-    QFile file(path);
-    // Unbuffered: what a full disk refused is not written later, at the close.
-    errno = 0;
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        return HistoryError{HistoryError::File, SystemErrorText(file.error(), errno)};
-    }
-    // Each write reaches the disk before the next one begins, so the count,
-    // written last, never counts an entry that a full disk did not take; the
-    // records of an entry that did not fit are cut off again.
-    const qint64 oldSize = file.size();
-    const auto fail = [&](const QString& reason) {
-        file.resize(oldSize);
-        return HistoryError{HistoryError::File, reason};
-    };
     for (const RecordWrite& write : writes) {
-        const qint64 size = file.size();
-        if (write.offset > size) {
+        const qint64 end = write.offset + write.bytes.size();
+        if (end > bytes.size()) {
             // Records between the old end and the entry carry no data.
-            if (!file.seek(size)) {
-                return fail(SystemErrorText(file.error(), errno));
-            }
-            if (auto failure = WriteThrough(file, path, QByteArray(write.offset - size, '\0'))) {
-                return fail(failure->reason);
-            }
+            bytes.append(QByteArray(static_cast<qsizetype>(end - bytes.size()), '\0'));
         }
-        if (!file.seek(write.offset)) {
-            return fail(SystemErrorText(file.error(), errno));
-        }
-        if (auto failure = WriteThrough(file, path, write.bytes)) {
-            return fail(failure->reason);
-        }
+        bytes.replace(static_cast<qsizetype>(write.offset), write.bytes.size(), write.bytes);
+    }
+    if (auto failure = SaveFileAtomically(path, bytes)) {
+        return HistoryError{HistoryError::File, failure->reason};
     }
     return std::nullopt;
 }

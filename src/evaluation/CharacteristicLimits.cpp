@@ -30,25 +30,35 @@ double TrueValueUncertainty(const LimitsModel& m, double trueValue) {
     return std::sqrt(std::max(counting, 0.0) + calibration * calibration);
 }
 
-// y# from y# = y* + k(1-beta) u~(y#) by fixed-point iteration. The right-hand
-// side is a square root of a quadratic whose slope never reaches 1 where it
-// matters once k(1-beta) u_rel(w) < 1, so the iteration converges from any
-// start; it is slow only when that product is close to 1.
-std::optional<double> IterateDetectionLimit(const LimitsModel& m, double threshold) {
-    double limit = 2 * threshold + m.kBeta * m.kBeta * m.calibrationFactor / m.grossTime;
-    constexpr int kMaxSteps = 1'000'000;
-    for (int i = 0; i < kMaxSteps; ++i) {
-        const double next = threshold + m.kBeta * TrueValueUncertainty(m, limit);
-        if (!std::isfinite(next)) {
+// y# from y# = y* + k(1-beta) u~(y#). The excess y* + k(1-beta) u~(y) - y is
+// not negative at y* and falls below zero for large y once
+// k(1-beta) u_rel(w) < 1, with one crossing above y*; it is bracketed by
+// doubling and then halved. A fixed-point iteration would take millions of
+// steps when that product comes close to 1, where the limit is far above y*.
+std::optional<double> BracketDetectionLimit(const LimitsModel& m, double threshold) {
+    const auto excess = [&](double y) {
+        return threshold + m.kBeta * TrueValueUncertainty(m, y) - y;
+    };
+    double low = threshold;
+    double high = 2 * threshold + m.kBeta * m.kBeta * m.calibrationFactor / m.grossTime;
+    if (!(high > low)) {
+        return threshold;  // no threshold and k(1-beta) = 0: nothing to detect above 0
+    }
+    while (excess(high) >= 0) {
+        low = high;
+        high *= 2;
+        if (!std::isfinite(high)) {
             return std::nullopt;
         }
-        const double change = std::fabs(next - limit);
-        limit = next;
-        if (change <= 1e-14 * limit) {
-            return limit;
-        }
     }
-    return std::nullopt;
+    for (int i = 0; i < 2100; ++i) {
+        const double middle = low + (high - low) / 2;
+        if (middle <= low || middle >= high) {
+            break;
+        }
+        (excess(middle) >= 0 ? low : high) = middle;
+    }
+    return low + (high - low) / 2;
 }
 
 }  // namespace
@@ -87,14 +97,15 @@ LimitsResult ComputeCharacteristicLimits(const LimitsModel& m) {
     l.decisionThreshold = m.kAlpha * TrueValueUncertainty(m, 0);
     l.effect = l.y > l.decisionThreshold;
 
-    if (m.kBeta * m.relativeUncertainty >= 1) {
-        return Failed(u"mez detekce neexistuje: k(1-β)·s ≥ 1"_s);
+    // With k(1-beta) u_rel(w) >= 1 no true value is detected with the
+    // probability 1 - beta however large it is: only the detection limit
+    // does not exist, every other value stands.
+    if (m.kBeta * m.relativeUncertainty < 1) {
+        l.detectionLimit = BracketDetectionLimit(m, l.decisionThreshold);
+        if (!l.detectionLimit) {
+            return Failed(u"mez detekce nelze spočítat"_s);
+        }
     }
-    const auto limit = IterateDetectionLimit(m, l.decisionThreshold);
-    if (!limit) {
-        return Failed(u"mez detekce nelze spočítat"_s);
-    }
-    l.detectionLimit = *limit;
 
     // Best estimate and the probabilistically symmetric coverage interval,
     // with omega = Phi(y / u(y)) kept as its logarithm so that a result far
@@ -109,8 +120,9 @@ LimitsResult ComputeCharacteristicLimits(const LimitsModel& m) {
     const double kQ = -NormalQuantileOfLog(logOmega + std::log(m.gamma / 2));
     l.lowerLimit = std::max(l.y - kP * u, 0.0);
     l.upperLimit = l.y + kQ * u;
-    for (const double value : {l.y, l.uncertainty, l.decisionThreshold, l.detectionLimit,
-                               l.bestEstimate, l.bestUncertainty, l.lowerLimit, l.upperLimit}) {
+    for (const double value : {l.y, l.uncertainty, l.decisionThreshold,
+                               l.detectionLimit.value_or(0), l.bestEstimate, l.bestUncertainty,
+                               l.lowerLimit, l.upperLimit}) {
         if (!std::isfinite(value)) {
             return Failed(u"výsledek mimo rozsah čísel"_s);
         }

@@ -38,7 +38,8 @@ struct CharacteristicLimits {
     double uncertainty = 0;        // u(y)
     double decisionThreshold = 0;  // y* = k(1-alpha) u~(0)
     bool effect = false;           // y > y*: the activity is recognised
-    double detectionLimit = 0;     // y# = y* + k(1-beta) u~(y#)
+    // y# = y* + k(1-beta) u~(y#); none when k(1-beta) u_rel(w) >= 1.
+    std::optional<double> detectionLimit;
     double bestEstimate = 0;       // y^, never below zero
     double bestUncertainty = 0;    // u(y^)
     double lowerLimit = 0;         // y<|, probabilistically symmetric
@@ -51,8 +52,9 @@ struct LimitsResult {
     QString error;
 };
 
-// The limits of the model. The detection limit is found by iterating its
-// defining equation; it does not exist when k(1-beta) u_rel(w) >= 1.
+// The limits of the model. The detection limit is found by bracketing the
+// root of its defining equation; it does not exist when
+// k(1-beta) u_rel(w) >= 1, and the other values are given all the same.
 // Negative counts or times, w not above 0, gamma outside (0, 1) and a result
 // without any uncertainty (no counts at all) are errors.
 LimitsResult ComputeCharacteristicLimits(const LimitsModel& model);

@@ -23,7 +23,8 @@ QList<SampleLimits> SampleLimitsOfTables(const PerTrack<RunTable>& tables, const
             entry.sampleNo = table.Cell(row, SampleNo);
             entry.result = CharacteristicLimitsOfRow(table, row, settings, gamma);
             entry.aboveGuideline =
-                entry.result.limits && entry.result.limits->detectionLimit > guideline;
+                entry.result.limits && (!entry.result.limits->detectionLimit ||
+                                    *entry.result.limits->detectionLimit > guideline);
             list.append(entry);
         }
     }
@@ -67,8 +68,11 @@ QStringList SampleLimitsTexts(const SampleLimits& entry) {
         return texts;
     }
     const CharacteristicLimits& l = *entry.result.limits;
-    for (const double value : {l.y, l.uncertainty, l.decisionThreshold, l.detectionLimit,
-                               l.bestEstimate, l.bestUncertainty, l.lowerLimit, l.upperLimit}) {
+    for (const double value : {l.y, l.uncertainty, l.decisionThreshold}) {
+        texts.append(FormatNumber(value, kPattern));
+    }
+    texts.append(l.detectionLimit ? FormatNumber(*l.detectionLimit, kPattern) : u"neexistuje"_s);
+    for (const double value : {l.bestEstimate, l.bestUncertainty, l.lowerLimit, l.upperLimit}) {
         texts.append(FormatNumber(value, kPattern));
     }
     texts.append(DecisionText(l));

@@ -19,7 +19,7 @@ struct SampleLimits {
     int row = 0;
     QString sampleNo;  // column 2
     LimitsResult result;
-    // The detection limit lies above the lab's guideline.
+    // The detection limit lies above the lab's guideline, or does not exist.
     bool aboveGuideline = false;
 };
 
@@ -35,7 +35,8 @@ QString GuidelineText(bool aboveGuideline);
 
 // The overview as a table, for the window and its print: the column headers,
 // and for each row its texts (numbers in "0.0000E+00" with the locale's
-// separator; a row without limits shows why in place of the decision).
+// separator; "neexistuje" for a detection limit that does not exist; a row
+// without limits shows why in place of the decision).
 QStringList SampleLimitsHeaders();
 QStringList SampleLimitsTexts(const SampleLimits& entry);
 

@@ -49,7 +49,9 @@ bool DeviceNameAcceptable(const QString& name) {
 }
 
 std::optional<QByteArray> PortMapEntry(const QByteArray& map, int number) {
-    for (const QByteArray& line : SplitLines(map)) {
+    // An editor may begin the file with a UTF-8 byte-order mark.
+    const QByteArray text = map.startsWith("\xEF\xBB\xBF") ? map.mid(3) : map;
+    for (const QByteArray& line : SplitLines(text)) {
         const qsizetype equals = line.indexOf('=');
         if (equals <= 0) {
             continue;

@@ -31,7 +31,16 @@ QString DescribeOpenFailure(int number, const QString& device, QSerialPort::Seri
 #ifdef Q_OS_UNIX
     const QByteArray path = device.toLocal8Bit();
     struct stat info {};
-    if (!device.startsWith(u'/') || stat(path.constData(), &info) != 0) {
+    if (stat(path.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return port + u": zařízení "_s + device +
+                   u" neexistuje. Zkontrolujte, že je přístroj připojen a zapnut, případně opravte název zařízení v souboru porty.ini v programové složce (řádek "_s +
+                   QString::number(number) + u"=ZAŘÍZENÍ) nebo v proměnné prostředí KAVEN_COM"_s +
+                   QString::number(number) + u", a spusťte kontrolu komunikace znovu."_s;
+        }
+        return {};
+    }
+    if (!device.startsWith(u'/')) {
         return {};
     }
     if (access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {

@@ -109,43 +109,154 @@ struct BusyPointer {
 QString ResultsFileContent::leftOut() const {
     QStringList parts;
     if (tooManyRows()) {
-        parts.append(u"řádky 21 až %1 obou tras (tabulky mají nejvýše 20 řádků)"_s.arg(
-            FormatNumber(static_cast<double>(declaredRows), u"0")));
+        parts.append(
+            u"tabulky z něj při načtení nepřevzaly řádky 21 až %1 obou tras (tabulky mají "
+            "nejvýše 20 řádků)"_s.arg(FormatNumber(static_cast<double>(rowsInFile()), u"0")));
     }
     if (linesWithExtraFields > 0) {
-        parts.append(u"údaje za posledním sloupcem N3 (řádků s nimi: %1)"_s.arg(
-            FormatNumber(linesWithExtraFields, u"0")));
+        parts.append(
+            u"tabulky z něj při načtení nepřevzaly údaje za posledním sloupcem N3 (řádků s "
+            "nimi: %1)"_s.arg(FormatNumber(linesWithExtraFields, u"0")));
     }
-    return parts.join(u" a "_s);
+    if (tracksUnclear) {
+        parts.append(u"jeho řádky nešlo přiřadit k trasám (chybí záhlaví trasy 2)"_s);
+    } else if (countDisagrees()) {
+        parts.append(u"jeho řádek s počtem řádků neodpovídá řádkům souboru"_s);
+    }
+    if (charactersOutsideCodePage) {
+        parts.append(u"obsahuje znaky, které kódování souborů programu nepojme"_s);
+    }
+    return parts.join(u"; "_s);
 }
+
+namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The text before the first TAB, or the whole line when it holds none.
+QByteArray FirstField(const QByteArray& line) {
+    const qsizetype tab = line.indexOf('\t');
+    return tab < 0 ? line : line.left(tab);
+}
+
+// The first field of a header line: the first table line's, when that line
+// is a header (no row kind), else the program's own.
+QByteArray HeaderKey(const QList<QByteArray>& table) {
+    const QByteArray first = table.isEmpty() ? QByteArray() : FirstField(table[0]);
+    const QString kind = FromCp1250(first);
+    if (first.isEmpty() || kind == RowKind::Background || kind == RowKind::Sample ||
+        kind == RowKind::Calibration || kind == RowKind::Spectrum || kind == RowKind::WorkingPointCheck) {
+        return ToCp1250(u"Kód"_s);
+    }
+    return first;
+}
+
+// Whether the count line holds a whole number and nothing else.
+bool IsWholeNumber(const QString& line) {
+    const QString text = line.trimmed();
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text[i].isDigit() || (i == 0 && (text[i] == u'-' || text[i] == u'+')))) {
+            return false;
+        }
+    }
+    return text.size() > 1 || text[0].isDigit();
+}
+
+}  // namespace
 
 ResultsFileContent DecodeResultsFile(const QByteArray& bytes) {
     const bool loneCr = HasLoneCrLineEnds(bytes);
-    const QList<QByteArray> lines = loneCr ? SplitAtCr(bytes) : SplitLines(bytes);
-    const auto line = [&](qint64 index) {
-        return index < lines.size() ? FromCp1250(lines[static_cast<qsizetype>(index)]) : QString();
-    };
+    QList<QByteArray> lines = loneCr ? SplitAtCr(bytes) : SplitLines(bytes);
     ResultsFileContent content;
     content.loneCrLineEnds = loneCr;
-    content.currentLayout = line(0) == u"NEW";
+    if (!lines.isEmpty() && lines[0].startsWith(kByteOrderMark)) {
+        content.byteOrderMark = true;
+        lines[0].remove(0, 3);
+    }
+    // An editor may leave empty lines after the last row; a row, even an
+    // empty one, always holds its TABs.
+    while (lines.size() > 2 && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    const QByteArray rest = bytes.mid(content.byteOrderMark ? 3 : 0);
+    const bool utf8 = content.byteOrderMark && QString::fromUtf8(rest).toUtf8() == rest;
+    const auto text = [&](const QByteArray& line) {
+        return utf8 ? QString::fromUtf8(line) : FromCp1250(line);
+    };
+    if (utf8) {
+        const QString all = QString::fromUtf8(rest);
+        content.charactersOutsideCodePage = FromCp1250(ToCp1250(all)) != all;
+    }
     content.hasRowCount = lines.size() >= 2;
-    content.declaredRows = content.hasRowCount ? RowCountOfLine(line(1)) : 0;
-    content.rowCount =
-        static_cast<int>(std::clamp<qint64>(content.declaredRows, 1, RunTable::kMaxRows));
-    const qint64 fileRows = std::max<qint64>(content.declaredRows, 0);
-    content.truncated = lines.size() < 2 * fileRows + 4;
+    if (!content.hasRowCount) {
+        for (int track = 1; track <= 2; ++track) {
+            content.rows[track].append(QStringList(kStoredColumns));
+        }
+        return content;
+    }
+    // Line 2 holding TABs is a table line: the count line is missing.
+    const bool countMissing = lines[1].contains('\t');
+    content.rowCountLine = countMissing ? QString() : text(lines[1]);
+    content.rowCountReadable = !countMissing && IsWholeNumber(content.rowCountLine);
+    content.declaredRows = countMissing ? 0 : RowCountOfLine(content.rowCountLine);
+    const QList<QByteArray> table = lines.mid(countMissing ? 1 : 2);
+    // Rows of the current layout hold 25 TABs, those of the older one 24: a
+    // first line other than "NEW" shifts the columns only when no line is
+    // wider than the older layout.
+    content.currentLayout = lines[0] == "NEW" ||
+                            std::any_of(table.begin(), table.end(), [](const QByteArray& line) {
+                                return line.count('\t') > kStoredColumns - 1;
+                            });
+
+    // The track-2 header is where the count puts it, or else the next line
+    // that starts like the track-1 header.
+    const QByteArray key = HeaderKey(table);
+    const qint64 n = std::max<qint64>(content.declaredRows, 0);
+    qsizetype header2 = -1;
+    if (n + 1 < table.size() && FirstField(table[static_cast<qsizetype>(n + 1)]) == key) {
+        header2 = static_cast<qsizetype>(n + 1);
+    } else {
+        for (qsizetype k = 1; k < table.size(); ++k) {
+            if (FirstField(table[k]) == key) {
+                header2 = k;
+                break;
+            }
+        }
+    }
+    PerTrack<QList<QByteArray>> trackLines;
+    if (header2 >= 0) {
+        trackLines[1] = table.mid(1, header2 - 1);
+        trackLines[2] = table.mid(header2 + 1);
+        content.truncated = trackLines[1].size() < n || trackLines[2].size() < n;
+    } else {
+        // No second header: the count line alone lays out the rows, as far
+        // as the file goes.
+        content.tracksUnclear = true;
+        trackLines[1] = table.mid(1, static_cast<qsizetype>(std::min<qint64>(n, table.size())));
+        if (n + 2 < table.size()) {
+            trackLines[2] = table.mid(static_cast<qsizetype>(n + 2),
+                                      static_cast<qsizetype>(std::min<qint64>(n, table.size())));
+        }
+        content.truncated = table.size() < 2 * n + 2;
+    }
     for (int track = 1; track <= 2; ++track) {
-        // Line index of the track's header row; its rows follow it.
-        const qint64 header = track == 1 ? 2 : 3 + fileRows;
+        content.fileRows[track] = trackLines[track].size();
+    }
+    // Rows the file announces but does not hold stay empty.
+    content.rowCount = static_cast<int>(std::clamp<qint64>(
+        header2 >= 0 ? content.rowsInFile() : n, 1, RunTable::kMaxRows));
+    for (int track = 1; track <= 2; ++track) {
         QList<QStringList>& rows = content.rows[track];
-        // Rows the file does not announce stay empty: with a count of 0 or
-        // less the next line is the other track's header, not a row.
         for (int r = 1; r <= content.rowCount; ++r) {
             bool extra = false;
-            rows.append(r <= fileRows
-                            ? ColumnsOfLine(line(header + r), content.currentLayout, &extra)
+            rows.append(r <= trackLines[track].size()
+                            ? ColumnsOfLine(text(trackLines[track][r - 1]), content.currentLayout,
+                                            &extra)
                             : QStringList(kStoredColumns));
-            content.linesWithExtraFields += extra && content.currentLayout ? 1 : 0;
+            content.linesWithExtraFields += extra ? 1 : 0;
         }
     }
     return content;
@@ -202,7 +313,7 @@ bool SaveWouldDestroy(Program& program, const QString& path) {
     }
     program.Op.ShowMessage(
         MessageIcon::Warning, u"Pozor"_s,
-        u"Soubor %1 nelze přepsat: tabulky z něj při načtení nepřevzaly %2. Uložením by "
+        u"Soubor %1 nelze přepsat: %2. Uložením by "
         "se tyto údaje ztratily, proto nebylo nic zapsáno.\rUložte data pod jiným "
         "jménem."_s.arg(path, partly->leftOut));
     return true;
@@ -223,7 +334,7 @@ bool SaveResultsFile(Program& program, const QString& path) {
 
 std::optional<QString> SaveResultsFileUnshown(Program& program, const QString& path) {
     if (const auto* partly = PartlyLoadedAs(program, path)) {
-        return u"tabulky z něj při načtení nepřevzaly %1"_s.arg(partly->leftOut);
+        return partly->leftOut;
     }
     const BusyPointer busy(program.Op);
     if (const auto failure = SaveProgramFile(program, path, EncodeResultsFile(program.Tables))) {
@@ -278,7 +389,25 @@ bool LoadResultsFile(Program& program, const QString& path) {
             MessageIcon::Warning, u"Pozor"_s,
             u"Maximální počet vzorků je 20 !\rSoubor %1 má %2 řádků, načteno je prvních 20. "
             "Soubor proto nebude přepsán, data ukládejte pod jiným jménem."_s
-                .arg(path, FormatNumber(static_cast<double>(content.declaredRows), u"0")));
+                .arg(path, FormatNumber(static_cast<double>(content.rowsInFile()), u"0")));
+    }
+    if (content.countDisagrees() && !content.damaged()) {
+        const QString count = content.rowCountLine.trimmed().isEmpty()
+                                  ? u"chybí"_s
+                                  : u"„%1“"_s.arg(content.rowCountLine.trimmed());
+        program.Op.ShowMessage(
+            MessageIcon::Warning, u"Pozor"_s,
+            u"Řádek s počtem řádků souboru %1 (%2) neodpovídá jeho obsahu: trasa 1 má řádků "
+            "%3, trasa 2 %4. Načteno je vše, co soubor obsahuje. Soubor proto nebude přepsán, "
+            "data ukládejte pod jiným jménem."_s
+                .arg(path, count, FormatNumber(static_cast<double>(content.fileRows[1]), u"0"),
+                     FormatNumber(static_cast<double>(content.fileRows[2]), u"0")));
+    }
+    if (content.charactersOutsideCodePage) {
+        program.Op.ShowMessage(
+            MessageIcon::Warning, u"Pozor"_s,
+            u"Soubor %1 obsahuje znaky, které kódování souborů programu (CP1250) nepojme. "
+            "Soubor proto nebude přepsán, data ukládejte pod jiným jménem."_s.arg(path));
     }
     if (content.linesWithExtraFields > 0) {
         program.Op.ShowMessage(

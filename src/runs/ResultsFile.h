@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace kaven {
@@ -23,21 +24,41 @@ struct Program;
 struct ResultsFileContent {
     bool currentLayout = true;
     bool hasRowCount = false;  // the file reaches its row-count line at all
+    // Line 2 is the row count as this program writes it (a whole number); it
+    // is missing when line 2 is already a table line.
+    bool rowCountReadable = false;
+    QString rowCountLine;      // line 2 as it stands, for the operator
     qint64 declaredRows = 0;   // n as the file states it
-    int rowCount = 1;          // the rows the tables get: n limited to 1..20
+    // The rows each track's part of the file holds, found by its header
+    // lines, whatever the count line says.
+    PerTrack<qint64> fileRows{0, 0};
+    int rowCount = 1;  // the rows the tables get: the rows of the file limited to 1..20
     // Per track, rowCount rows of the texts of columns 1..25 (index 0 is column 1).
     PerTrack<QList<QStringList>> rows;
     bool truncated = false;  // the file ends before the 2n + 4 lines it announces
-    // Table lines holding text after column 25 (current layout only): the
-    // tables have no room for it.
+    // The second header line was not found: the rows were laid out by the
+    // count line alone, and lines it does not account for are not loaded.
+    bool tracksUnclear = false;
+    // Table lines holding text after column 25: the tables have no room for it.
     int linesWithExtraFields = 0;
     // The lines end with a lone CR (no LF anywhere); they are read as lines.
     bool loneCrLineEnds = false;
+    // The file begins with a UTF-8 byte-order mark (an editor's); when the
+    // rest is valid UTF-8 it is read as such.
+    bool byteOrderMark = false;
+    // Characters of the file that the program's code page cannot hold: saved
+    // again, they would become "?".
+    bool charactersOutsideCodePage = false;
 
-    bool tooManyRows() const { return declaredRows > RunTable::kMaxRows; }
-    bool damaged() const { return truncated || declaredRows < 1; }
-    // What the tables leave out of the file, in words for the operator;
-    // empty when they hold all of it.
+    qint64 rowsInFile() const { return std::max(fileRows[1], fileRows[2]); }
+    bool tooManyRows() const { return rowsInFile() > RunTable::kMaxRows; }
+    // The count line disagrees with the rows the file holds.
+    bool countDisagrees() const {
+        return !rowCountReadable || declaredRows != fileRows[1] || declaredRows != fileRows[2];
+    }
+    bool damaged() const { return truncated || tracksUnclear; }
+    // Why saving the tables over the file would lose part of it, in words
+    // for the operator; empty when the tables hold all of it.
     QString leftOut() const;
 };
 

@@ -26,7 +26,9 @@
 #include "runs/RunJournal.h"
 #include "runs/RunRoom.h"
 #include "runs/StartProgress.h"
+#include "runs/ZeroHvQuestion.h"
 #include "service/TextPrompt.h"
+#include "spectra/SpectrumTargets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -399,7 +401,8 @@ void START_MERENI(Program& p, const RunWindows& windows) {
     if (p.RunPosition[1] == 0 && p.RunPosition[2] == 0) {
         return;
     }
-    if (!EnoughRoomForRun(p)) {
+    if (!ConfirmMeasuringAtZeroHv(p, p.RunPosition) || !EnoughRoomForRun(p) ||
+        RefuseSpectrumTargets(p)) {
         for (int t = 1; t <= 2; ++t) {
             p.RunPosition[t] = std::max(p.RunPosition[t] - 1, 0);  // proposed again next time
         }

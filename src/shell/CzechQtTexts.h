@@ -14,8 +14,10 @@ QStringList CzechQtTextFolders(const QString& executableFolder);
 
 // Installs Qt's own Czech texts, whatever the language of the machine, so
 // that the standard buttons read "Ano", "Ne", "Storno" and the file, print,
-// page set-up and preview dialogs speak Czech. False when none were found:
-// those dialogs then stay in English and the program goes on.
+// page set-up and preview dialogs speak Czech, with our own words for the
+// few texts of the print dialogs that Qt's Czech lacks ("Pages", "Advanced",
+// the two-sided printing). False when none were found: those dialogs then
+// stay in English and the program goes on.
 bool InstallCzechQtTexts(QCoreApplication& application);
 
 }  // namespace kaven

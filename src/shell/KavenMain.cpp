@@ -2,6 +2,7 @@
 
 #include "app/FileJournal.h"
 #include "app/InstanceLock.h"
+#include "app/LeftoverSaves.h"
 #include "app/Program.h"
 #include "app/QtClock.h"
 #include "app/SettingsFile.h"
@@ -51,8 +52,10 @@ namespace {
 // cannot be written or read is no second program: the box says why.
 void RefuseSecondInstance(const InstanceLock& lock) {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QMessageBox box(QMessageBox::Warning, u"Varování"_s,
-                    lock.HeldByOther() ? name + u" již běží!"_s : lock.Refusal(), QMessageBox::Ok);
+    const QString text = lock.HeldByOther() ? name + u" již běží!"_s : lock.Refusal();
+    std::fprintf(stderr, "Varování: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    QMessageBox box(QMessageBox::Warning, u"Varování"_s, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
@@ -118,6 +121,10 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     FileJournal journal(home, clock);
     program.SetJournal(journal);
     program.Log().Add(u"Program spuštěn ve složce %1"_s.arg(QDir::toNativeSeparators(home)));
+    if (!lock.TakenOver().isEmpty()) {
+        program.Log().Add(u"Převzat zámek složky: %1"_s.arg(lock.TakenOver()));
+    }
+    RemoveLeftoverSaves(program);
     // Once the quit question is answered yes the program ends at once, even
     // from inside a wait; the settings and the placement are already saved,
     // and a run still under way is stopped and saved first.
@@ -223,6 +230,9 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     window.ArrangeTrackWindows();
     program.Port.SetPortNumber(program.settings.PortNumber);
     CheckLink(program);
+    if (const QString open = ResultsFileToOpen(QCoreApplication::arguments()); !open.isEmpty()) {
+        OpenResultsAtStart(program, open);
+    }
     if (hooks.onShown) {
         hooks.onShown(window);
     }

@@ -11,6 +11,7 @@
 #include "link/InstrumentLink.h"
 #include "runs/ResultsFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -161,6 +162,27 @@ void SaveResults(Program& p, bool fromToolbar) {
     if (fromToolbar) {
         p.ResultsFilePath = path;
     }
+}
+
+QString ResultsFileToOpen(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--open" && i + 1 < arguments.size()) {
+            return arguments[i + 1];
+        }
+        if (arguments[i].startsWith(u"--open=")) {
+            return arguments[i].mid(7);
+        }
+    }
+    return {};
+}
+
+void OpenResultsAtStart(Program& p, const QString& path) {
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (!LoadResultsFile(p, file)) {
+        return;
+    }
+    p.Op.SetCaption(u"KAVEN  ["_s + file.toUpper() + u']');
+    p.ResultsFilePath = file;
 }
 
 void StopFromMenu(Program& p) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 namespace kaven {
 
 struct Program;
@@ -21,6 +24,13 @@ void LoadResults(Program& program, bool fromToolbar);
 // "Ulož" / "&Uložit data do souboru": the tables saved into a chosen file,
 // asking before an existing one is overwritten.
 void SaveResults(Program& program, bool fromToolbar);
+
+// The results file named on the command line ("--open FILE"), empty when
+// none; the demo laboratory's launcher opens today's series so.
+QString ResultsFileToOpen(const QStringList& arguments);
+// That file loaded at start as the toolbar's "Načti" loads it: the tables,
+// the caption, and the file a START saves into.
+void OpenResultsAtStart(Program& program, const QString& path);
 
 // "Stop měření" of the menu: the stop command, then the stop sound.
 void StopFromMenu(Program& program);

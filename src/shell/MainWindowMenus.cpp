@@ -9,6 +9,7 @@
 #include "link/ui/frm_port.h"
 #include "printing/ui/ProgramPrinter.h"
 #include "runs/RunDriver.h"
+#include "runs/TablesCsv.h"
 #include "runs/ui/Form1.h"
 #include "runs/ui/TrackWindow.h"
 #include "service/ServicePassword.h"
@@ -121,6 +122,9 @@ void MainWindowMenus::BuildMenus() {
              [this] { LoadResults(program_, false); });
     AddEntry(system_, u"m01(4)"_s, u"&Uložit data do souboru"_s, Qt::Key_F2,
              [this] { SaveResults(program_, false); });
+    // Both tables for a spreadsheet, as `kaven-cli export` writes them.
+    AddEntry(system_, u"m01(export)"_s, u"&Export do CSV…"_s, {},
+             [this] { ExportTablesToCsv(program_); });
     system_->addSeparator();
     service_ = AddEntry(system_, u"m01(6)"_s, u"&Servis"_s, {}, [this] { ToggleServiceMode(); });
     service_->setCheckable(true);

@@ -5,6 +5,7 @@
 #include "spectra/SpectrumDisplay.h"
 #include "spectra/SpectrumFile.h"
 #include "spectra/SpectrumSplit.h"
+#include "spectra/SpectrumTargets.h"
 
 #include <QDir>
 
@@ -38,7 +39,16 @@ QString SpectrumRowFileName(const QString& description, int track) {
 
 void SaveSpectrumRow(Program& program, int track) {
     const QString name = SpectrumRowFileName(RowDescription(program, track), track);
-    SpectrumFileIo(program, 0, program.Home.filePath(u"DATA/"_s + name));
+    const QString path = program.Home.filePath(u"DATA/"_s + name);
+    // Checked before the START too; what appeared under that name since is
+    // not replaced either.
+    if (const auto problem = NotASpectrumFile(path)) {
+        program.Op.ShowMessage(MessageIcon::Error, QString(),
+                               u"Chyba při práci se souborem spekter - soubor %1 nelze přepsat (%2)"_s
+                                   .arg(QDir::toNativeSeparators(path), *problem));
+    } else {
+        SpectrumFileIo(program, 0, path);
+    }
     SplitRawSpectra(program.Spectrum);
 }
 

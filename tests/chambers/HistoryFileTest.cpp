@@ -167,6 +167,21 @@ TEST_F(History, TheCountIsWrittenAfterTheEntry) {
     EXPECT_EQ(content.entries[0].Value, 5.0f);
 }
 
+TEST_F(History, AnAppendReplacesTheFileAsOneStep) {
+    // Written in place, a power cut could leave an entry half written; the
+    // new history takes the old one's place whole instead (a new file), and
+    // a reader holding the old one still reads it whole.
+    const QDir dir(home.path());
+    ASSERT_FALSE(AppendBackgroundHistory(dir, kName, u"a"_s, 50, 10));
+    QFile old(Poz());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = Bytes(Poz());
+    ASSERT_FALSE(AppendBackgroundHistory(dir, kName, u"b"_s, 60, 10));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_EQ(DecodeBackgroundHistory(Bytes(Poz())).entries.size(), 2);
+    EXPECT_EQ(QDir(home.filePath(u"POZ"_s)).entryList(QDir::Files).size(), 1);
+}
+
 TEST_F(History, AFullHistoryAcceptsNoEntry) {
     EXPECT_FALSE(EfficiencyAppendWrites(32767, u"d"_s, 1));
     EXPECT_FALSE(BackgroundAppendWrites(-1, u"d"_s, 1, 1));

@@ -145,5 +145,8 @@ int main(int argc, char** argv) {
     DeadPort port;
     Program program(QDir(QString::fromLocal8Bit(argv[2])), op, clock, sound, port);
     program.settings.PortNumber = 0;
+    // The detectors at a working point: a series at 0 V would ask first.
+    program.settings.Hv[1] = 650;
+    program.settings.Hv[2] = 650;
     return crash::Run(QString::fromLocal8Bit(argv[1]), program);
 }

@@ -180,6 +180,9 @@ protected:
             GTEST_SKIP() << "no small file system to fill: " << disk.WhyNot().toStdString();
         }
         p->Home = QDir(disk.Path());
+        // The detectors at a working point: a START at 0 V would ask first.
+        p->settings.Hv[1] = 650;
+        p->settings.Hv[2] = 650;
     }
 
     SmallDisk disk;

@@ -4,6 +4,7 @@
 #include "../evaluation/QStringPrinter.h"
 #include "ChamberRegister.h"
 #include "ResultsFileBuilder.h"
+#include "app/SettingsFile.h"
 #include "base/FileIo.h"
 #include "runs/ResultsFile.h"
 
@@ -26,7 +27,12 @@ namespace {
 class FaultRun : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(WriteFileAtomically(Home(u"kaven.cfg"_s), QByteArray("\1\0", 2)));
+        // Port 1, both detectors at 650 V, everything else 0.
+        Settings settings;
+        settings.PortNumber = 1;
+        settings.Hv[1] = 650;
+        settings.Hv[2] = 650;
+        ASSERT_FALSE(WriteFileAtomically(Home(u"kaven.cfg"_s), EncodeSettings(settings, {})));
         QDir(home.path()).mkpath(u"DATA"_s);
         WriteChamberRegister(home.path());
     }
@@ -296,7 +302,7 @@ TEST_F(FaultRun, StopDuringTheCountingTimesHandshakeStartsNoMeasurement) {
                                });
     ASSERT_TRUE(pressed);
     const QString frames = QString::fromUtf8(ReadWholeFile(record).bytes);
-    EXPECT_TRUE(frames.contains(u" P 00 00\n"_s)) << frames.toStdString();
+    EXPECT_TRUE(frames.contains(u" P 02 8a\n"_s)) << frames.toStdString();  // 650 V
     EXPECT_FALSE(frames.contains(u" T "_s)) << frames.toStdString();
     EXPECT_FALSE(frames.contains(u" S 00 00"_s));
     EXPECT_TRUE(Saved(N1).isEmpty());

@@ -14,13 +14,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSysInfo>
 #include <QThread>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -107,6 +111,106 @@ TEST(FolderLock, KavenCliRefusesToWriteWhileTheProgramRunsAndReadsAllTheSame) {
     const CliRun after = Cli(home.path(), {u"send"_s, u"check"_s});
     EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
     EXPECT_TRUE(ReadWholeFile(journal).bytes.contains("kaven-cli send check"));
+}
+
+// What other tools, crashes and power cuts leave in place of the lock.
+struct LockLeftover {
+    const char* what;
+    std::function<void(const QString& lock)> make;
+    bool startsAnyway;    // taken over; else refused, saying what to do
+    const char* journal;  // what the journal says of the takeover
+};
+
+QList<LockLeftover> LockLeftovers() {
+    const auto write = [](const QByteArray& bytes) {
+        return [bytes](const QString& lock) { ASSERT_FALSE(WriteFileAtomically(lock, bytes)); };
+    };
+    // A process number that is surely not running: a child that has ended.
+    QProcess ended;
+    ended.start(u"true"_s);
+    ended.waitForFinished();
+    const QByteArray deadPid = QByteArray::number(ended.processId() > 0 ? ended.processId() : 999999);
+    return {
+        {"pipe", [](const QString& lock) { ASSERT_EQ(::mkfifo(QFile::encodeName(lock), 0644), 0); },
+         true, "roura"},
+        {"empty folder", [](const QString& lock) { ASSERT_TRUE(QDir().mkdir(lock)); }, true,
+         "prázdná složka"},
+        {"folder with a file",
+         [](const QString& lock) {
+             ASSERT_TRUE(QDir().mkdir(lock));
+             ASSERT_FALSE(WriteFileAtomically(QDir(lock).filePath(u"x"_s), "x"));
+         },
+         false, ""},
+        {"empty file", write(""), true, "prázdný zámek"},
+        {"garbage", write(QByteArray("\x00\xFF\x80garbage\n", 11)), true, "nečitelný zámek"},
+        {"dangling link",
+         [](const QString& lock) { ASSERT_TRUE(QFile::link(lock + u".nikde"_s, lock)); }, true,
+         "odkaz"},
+        {"dead process", write(deadPid + "\nkaven\n" + QSysInfo::machineHostName().toUtf8() + "\n"),
+         true, "který již neběží"},
+        {"another computer's process", write("1\nkaven\njiny-pocitac\n"), true,
+         "na počítači jiny-pocitac"},
+    };
+}
+
+TEST(FolderLock, WhatIsLeftInPlaceOfTheLockNeverHangsNorBlocksForGood) {
+    for (const LockLeftover& leftover : LockLeftovers()) {
+        SCOPED_TRACE(leftover.what);
+        // kaven-cli
+        {
+            QTemporaryDir home;
+            PrepareFolder(home.path());
+            leftover.make(home.filePath(u"kaven.lock"_s));
+            const CliRun run = Cli(home.path(), {u"send"_s, u"check"_s});
+            EXPECT_LT(run.ms, 10000);
+            const QString journal = QString::fromUtf8(ReadWholeFile(home.filePath(u"kaven.log"_s)).bytes);
+            if (leftover.startsAnyway) {
+                EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+                EXPECT_TRUE(journal.contains(u"Převzat zámek složky: "_s)) << journal.toStdString();
+                EXPECT_TRUE(journal.contains(QString::fromUtf8(leftover.journal)))
+                    << journal.toStdString();
+                EXPECT_FALSE(QFileInfo::exists(home.filePath(u"kaven.lock"_s)));
+            } else {
+                EXPECT_EQ(run.exitCode, 3);
+                EXPECT_TRUE(run.err.contains(u"Přesuňte ji jinam nebo ji přejmenujte"_s))
+                    << run.err.toStdString();
+            }
+        }
+        // the program
+        QTemporaryDir home;
+        PrepareFolder(home.path());
+        leftover.make(home.filePath(u"kaven.lock"_s));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(KAVEN_EXE), {u"--home"_s, home.path()});
+        ASSERT_TRUE(program.waitForStarted());
+        const QString journal = home.filePath(u"kaven.log"_s);
+        QByteArray err;
+        const bool answered = WaitFor(
+            [&] {
+                program.waitForReadyRead(50);
+                err += program.readAllStandardError();
+                return ReadWholeFile(journal).bytes.contains("Program spuštěn") ||
+                       err.contains("Varování: ");
+            },
+            20000);
+        program.kill();
+        program.waitForFinished();
+        EXPECT_TRUE(answered) << "neither started nor refused within 20 s";
+        if (!answered) {
+            continue;
+        }
+        const QString log = QString::fromUtf8(ReadWholeFile(journal).bytes);
+        if (leftover.startsAnyway) {
+            EXPECT_TRUE(log.contains(u"Převzat zámek složky: "_s)) << log.toStdString();
+            EXPECT_TRUE(log.contains(QString::fromUtf8(leftover.journal))) << log.toStdString();
+        } else {
+            EXPECT_TRUE(QString::fromLocal8Bit(err).contains(u"Přesuňte ji jinam nebo ji přejmenujte"_s))
+                << err.toStdString();
+        }
+    }
 }
 
 TEST(FolderLock, TwoWritingCommandsNeverRunAtOnce) {

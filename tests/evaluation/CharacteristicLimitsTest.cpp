@@ -103,8 +103,8 @@ TEST(CharacteristicLimits, TheWorkedExampleOfIso11929) {
     const double w = LimitsModelOfRow(table, 1, t->settings).model->calibrationFactor;
     EXPECT_NEAR(w, 1.2 / (0.8 * 0.9 * 0.3 * 0.5), 1e-6);
     const double s = t->settings.RelativeUncertainty;
-    EXPECT_NEAR(l.detectionLimit, (2 * l.decisionThreshold + k * k * w / 360) / (1 - k * k * s * s),
-                1e-9);
+    EXPECT_NEAR(l.detectionLimit.value_or(0),
+                (2 * l.decisionThreshold + k * k * w / 360) / (1 - k * k * s * s), 1e-9);
     // 4.5 u(y) above zero the best estimate is the result and the interval
     // y -+ 1.96 u(y), to about 1e-4 Bq/l.
     EXPECT_NEAR(l.bestEstimate, l.y, 1e-4);
@@ -134,6 +134,13 @@ TEST(CharacteristicLimits, PropertiesThatHoldForEveryRow) {
         Model(900, 1200, 150, 3600, 30, 0.12, 2.326, 1.282),  // unequal quantiles
         Model(40, 1200, 150, 3600, 30, 0.3, 1.282, 2.326),
         Model(5000, 3600, 100, 3600, 8, 0.42, 1.645, 2.326),  // k(1-beta) u_rel close to 1
+        // k(1-beta) u_rel(w) = 0.99999: y# exists, far above y*.
+        Model(900, 1200, 150, 3600, 30, 0.99999 / 1.645),
+        Model(40, 1200, 150, 3600, 30, 0.99999 / 2.326, 1.282, 2.326),
+        // k(1-beta) u_rel(w) >= 1: no y#, every other value stands.
+        Model(10, 600, 10, 600, 5, 0.5, 1.645, 2.0),
+        Model(900, 1200, 150, 3600, 30, 0.7),
+        Model(300, 1800, 420, 1800, 25, 1.2, 2.326, 1.282),
     };
     for (const double gamma : {0.05, 0.1}) {
         for (LimitsModel m : rows) {
@@ -146,19 +153,34 @@ TEST(CharacteristicLimits, PropertiesThatHoldForEveryRow) {
             EXPECT_GE(l.lowerLimit, 0);
             EXPECT_LT(l.lowerLimit, l.bestEstimate);
             EXPECT_LT(l.bestEstimate, l.upperLimit);
-            EXPECT_GT(l.detectionLimit, l.decisionThreshold);
             EXPECT_EQ(l.effect, l.y > l.decisionThreshold);
-            EXPECT_NEAR(l.detectionLimit, BisectedDetectionLimit(m, l.decisionThreshold),
-                        1e-10 * l.detectionLimit);
+            const double w = m.calibrationFactor;
+            const double y = w * (m.grossCounts / m.grossTime - m.backgroundCounts / m.backgroundTime);
+            EXPECT_NEAR(l.y, y, 1e-12 * (1 + std::fabs(y)));
+            const double counting =
+                w * w *
+                (m.grossCounts / (m.grossTime * m.grossTime) +
+                 m.backgroundCounts / (m.backgroundTime * m.backgroundTime));
+            EXPECT_NEAR(l.uncertainty, std::sqrt(counting + std::pow(y * m.relativeUncertainty, 2)),
+                        1e-12 * l.uncertainty);
             EXPECT_NEAR(l.decisionThreshold, m.kAlpha * TrueUncertainty(m, 0),
                         1e-12 * (1 + l.decisionThreshold));
+            if (m.kBeta * m.relativeUncertainty >= 1) {
+                EXPECT_FALSE(l.detectionLimit);
+            } else {
+                ASSERT_TRUE(l.detectionLimit);
+                EXPECT_GT(*l.detectionLimit, l.decisionThreshold);
+                EXPECT_NEAR(*l.detectionLimit, BisectedDetectionLimit(m, l.decisionThreshold),
+                            1e-10 * *l.detectionLimit);
+            }
 
             // y* and y# do not depend on the sample's counts.
             LimitsModel other = m;
             other.grossCounts = m.grossCounts * 3 + 17;
             const CharacteristicLimits o = Limits(other);
             EXPECT_DOUBLE_EQ(o.decisionThreshold, l.decisionThreshold);
-            EXPECT_DOUBLE_EQ(o.detectionLimit, l.detectionLimit);
+            EXPECT_EQ(o.detectionLimit.has_value(), l.detectionLimit.has_value());
+            EXPECT_DOUBLE_EQ(o.detectionLimit.value_or(0), l.detectionLimit.value_or(0));
 
             // Under the distribution of the true value (the normal one cut at
             // zero) the limits leave gamma/2 on either side, where that can be
@@ -184,7 +206,6 @@ TEST(CharacteristicLimits, WhatCannotBeEvaluated) {
         LimitsModel model;
         const char16_t* error;
     } cases[] = {
-        {Model(10, 600, 10, 600, 5, 0.5, 1.645, 2.0), u"mez detekce neexistuje: k(1-β)·s ≥ 1"},
         {Model(0, 600, 0, 600, 5, 0.1),
          u"nulová nejistota u(y): vzorek ani pozadí nemají žádné impulzy"},
         {Model(10, 600, -1, 600, 5, 0.1), u"záporný počet impulzů"},
@@ -205,7 +226,7 @@ TEST(CharacteristicLimits, WhatCannotBeEvaluated) {
     const LimitsResult close =
         ComputeCharacteristicLimits(Model(10, 600, 10, 600, 5, 0.499, 1.645, 2.0));
     ASSERT_TRUE(close.limits);
-    EXPECT_GT(close.limits->detectionLimit, 100 * close.limits->decisionThreshold);
+    EXPECT_GT(close.limits->detectionLimit.value_or(0), 100 * close.limits->decisionThreshold);
 }
 
 TEST(CharacteristicLimits, RowsWhoseCellsGiveNoModel) {

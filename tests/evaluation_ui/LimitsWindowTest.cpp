@@ -5,13 +5,17 @@
 #include "app/RunTable.h"
 #include "base/FileIo.h"
 #include "evaluation/GuidelineFile.h"
+#include "evaluation/ui/LimitsPlot.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
+#include <QImage>
 #include <QMdiArea>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
@@ -129,9 +133,18 @@ TEST_F(LimitsWindowTest, PrintedToPdf) {
         ASSERT_TRUE(process.waitForFinished(20000));
         const QString text = QString::fromUtf8(process.readAllStandardOutput());
         EXPECT_TRUE(text.contains(u"Charakteristické limity (ISO 11929)"_s));
-        EXPECT_TRUE(text.contains(u"nevyhovuje požadavku"_s));
+        EXPECT_TRUE(text.contains(u"nevyhovuje"_s));
         EXPECT_TRUE(text.contains(u"Trasa 2, řádek 4, vzorek Vrt 7"_s));
         EXPECT_TRUE(text.contains(p->ResultsFilePath));
+    }
+    // Four rows and three pictures share one page.
+    const QString pdfinfo = QStandardPaths::findExecutable(u"pdfinfo"_s);
+    if (!pdfinfo.isEmpty()) {
+        QProcess process;
+        process.start(pdfinfo, {pdf});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString info = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_TRUE(info.contains(QRegularExpression(u"Pages: +1\\n"_s))) << info.toStdString();
     }
     const QString folder = qEnvironmentVariable("KAVEN_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
@@ -147,6 +160,59 @@ TEST_F(LimitsWindowTest, PrintedToPdf) {
     w->PrintToPdf();
     ASSERT_EQ(p.op.boxes.size(), 1);
     EXPECT_TRUE(p.op.boxes[0].text.startsWith(u"Došlo k chybě při čtení/zápisu souboru "_s));
+}
+
+// With k(1-beta) s >= 1 the detection limit alone does not exist: the row
+// keeps its values and its decision, says "neexistuje" for y#, and cannot
+// meet the guideline.
+TEST_F(LimitsWindowTest, ARowWithoutADetectionLimitKeepsItsOtherValues) {
+    p->settings.RelativeUncertainty = 0.7f;  // k(1-beta) s = 1.15
+    w = &OpenLimitsWindow(*p, area, 1, 1);
+    EXPECT_EQ(Cell(0, 6), u"neexistuje"_s);
+    for (const int column : {3, 4, 5, 7, 8, 9, 10}) {
+        EXPECT_TRUE(Cell(0, column).contains(u"E+"_s) || Cell(0, column).contains(u"E-"_s))
+            << column << " " << Cell(0, column).toStdString();
+    }
+    EXPECT_EQ(Cell(0, 11), u"efekt rozpoznán"_s);
+    EXPECT_EQ(Cell(0, 12), u"nevyhovuje požadavku na mez detekce"_s);
+    EXPECT_EQ(w->Table()->columnSpan(0, 3), 1);
+    const QString folder = qEnvironmentVariable("KAVEN_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QTest::qWait(50);
+        EXPECT_TRUE(w->grab().save(QDir(folder).filePath(u"iso11929-no-detection-limit.png"_s)));
+    }
+}
+
+// The guideline far beyond the values: the axis ends before it and its
+// dashed mark stands at the axis's right end, not nowhere.
+TEST(LimitsPlot, AGuidelineBeyondTheAxisIsMarkedAtItsEnd) {
+    CharacteristicLimits l;
+    l.y = 1.2;
+    l.uncertainty = 0.3;
+    l.decisionThreshold = 0.6;
+    l.detectionLimit = 1.4;
+    l.bestEstimate = 1.2;
+    l.bestUncertainty = 0.3;
+    l.lowerLimit = 0.6;
+    l.upperLimit = 1.8;
+    const auto guidelinePixelsAtTheEnd = [&](double guideline) {
+        QImage image(600, 220, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintLimitsPlot(painter, QRectF(10, 10, 580, 200), l, guideline);
+        painter.end();
+        int grey = 0;
+        for (int x = 500; x < 600; ++x) {
+            for (int y = 0; y < 220; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                grey += std::abs(c.red() - 110) < 25 && std::abs(c.green() - 110) < 25 &&
+                        std::abs(c.blue() - 110) < 25;
+            }
+        }
+        return grey;
+    };
+    // The names' antialiased ink is grey too: the mark adds a dashed line.
+    EXPECT_GT(guidelinePixelsAtTheEnd(1000), guidelinePixelsAtTheEnd(0) + 20);
 }
 
 }  // namespace

@@ -175,6 +175,23 @@ TEST(PortOnAMissingDevice, FailsWithoutEndingTheProgram) {
     EXPECT_FALSE(port.Write("U"));
     EXPECT_TRUE(port.ReadAll().isEmpty());
     EXPECT_EQ(port.BytesWaiting(), 0);
+    // the operator learns which device is missing and where it was named, once
+    const QString problem = port.TakeOpenProblem();
+    EXPECT_TRUE(problem.startsWith(
+        u"Port COM5 (/dev/kaven-no-such-port): zařízení /dev/kaven-no-such-port neexistuje."_s))
+        << problem.toStdString();
+    EXPECT_TRUE(problem.contains(u"porty.ini"_s));
+    EXPECT_TRUE(problem.contains(u"KAVEN_COM5"_s));
+    EXPECT_FALSE(port.Open());
+    EXPECT_TRUE(port.TakeOpenProblem().isEmpty());
+}
+
+TEST(PortDevice, AByteOrderMarkAheadOfTheFirstLineIsRead) {
+    QTemporaryDir home;
+    ASSERT_FALSE(WriteFileAtomically(QDir(home.path()).filePath(u"porty.ini"_s),
+                                     "\xEF\xBB\xBF" "1=/dev/ttyUSB3\r\n2=/dev/ttyUSB4\r\n"));
+    EXPECT_EQ(PortDeviceName(1, home.path()), u"/dev/ttyUSB3"_s);
+    EXPECT_EQ(PortDeviceName(2, home.path()), u"/dev/ttyUSB4"_s);
 }
 
 TEST(PortDevice, NumberToDevice) {

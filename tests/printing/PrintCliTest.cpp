@@ -80,7 +80,7 @@ TEST_F(PrintCommand, BadArgumentsAreUsageErrorsAndWriteNothing) {
     for (const QStringList& arguments : cases) {
         const CliRun run = Cli(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(run.err.contains(u"usage:"_s));
+        EXPECT_TRUE(run.err.contains(u"použití:"_s));
         EXPECT_FALSE(QFile::exists(Out()));
     }
 }
@@ -94,7 +94,7 @@ TEST_F(PrintCommand, AFileThatCannotBeReadOrWrittenFailsAndKeepsTheOldPdf) {
 
     const CliRun unwritable = Cli({In(), u"-o"_s, t.File(u"missing/out.pdf"_s)});
     EXPECT_EQ(unwritable.exitCode, 3);
-    EXPECT_TRUE(unwritable.err.contains(u"cannot write"_s)) << unwritable.err.toStdString();
+    EXPECT_TRUE(unwritable.err.contains(u"nelze zapsat"_s)) << unwritable.err.toStdString();
 }
 
 }  // namespace

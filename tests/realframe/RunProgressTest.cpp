@@ -78,6 +78,8 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
     kaven.WriteFile(u"MDI_KAVEN.INI"_s, "[FRM_hlavni WINDOWSTATE]\r\n 0\r\n");
     Settings settings;
     settings.PortNumber = 1;
+    settings.Hv[1] = 650;  // a working point: a START at 0 V would ask first
+    settings.Hv[2] = 650;
     kaven.WriteFile(u"kaven.cfg"_s, EncodeSettings(settings, {}));
     QDir(kaven.Home()).mkpath(u"DATA"_s);
     PerTrack<RunTable> tables{RunTable(1), RunTable(2)};

@@ -38,6 +38,8 @@ QByteArray SettingsWith(int port, int rows) {
     Settings settings;
     settings.PortNumber = static_cast<std::int16_t>(port);
     settings.RowCount = static_cast<std::int16_t>(rows);
+    settings.Hv[1] = 650;  // a working point: a START at 0 V would ask first
+    settings.Hv[2] = 650;
     return EncodeSettings(settings, {});
 }
 

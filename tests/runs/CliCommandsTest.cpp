@@ -133,7 +133,8 @@ TEST_F(Folder, ExportForASpreadsheetOfEitherLocale) {
     EXPECT_TRUE(lines[1].startsWith(u"č,Kód,č. vzorku,Komora,"_s));
     EXPECT_TRUE(lines[2].startsWith(u"1,VZO,,K1        ,,,0.5,"_s));
     EXPECT_TRUE(lines[5].startsWith(u"4,,,,'=1+1,"_s));
-    EXPECT_TRUE(lines[2].contains(u",\"0,46982 / 100,00\","_s));
+    // Factor texts take the export's separator as the numbers do.
+    EXPECT_TRUE(lines[2].contains(u",0.46982 / 100.00,"_s)) << lines[2].toStdString();
     EXPECT_EQ(lines[12], QString());
     EXPECT_EQ(lines[13], u"TRASA 2"_s);
 
@@ -143,6 +144,7 @@ TEST_F(Folder, ExportForASpreadsheetOfEitherLocale) {
     lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
     EXPECT_TRUE(lines[2].startsWith(u"1;VZO;;K1        ;;;0,5;"_s));
     EXPECT_TRUE(lines[2].contains(u";0,46982 / 100,00;"_s));
+    EXPECT_TRUE(lines[16].contains(u";0,71891 / 7,00;0,84000 / 23,08;"_s)) << lines[16].toStdString();
 #endif
 
     EXPECT_EQ(Cli(home, {u"export"_s, In()}).exitCode, 2);
@@ -187,7 +189,7 @@ TEST_F(Folder, Iso11929LimitsOfEveryWaterSample) {
     // Numbers in the C locale to five significant digits, whatever the user's locale.
     const CharacteristicLimits l = *CharacteristicLimitsOfRow(t->Tables[1], 1, t->settings).limits;
     const double values[] = {l.y,           l.uncertainty,    l.decisionThreshold,
-                             l.detectionLimit, l.bestEstimate, l.bestUncertainty,
+                             l.detectionLimit.value_or(0), l.bestEstimate, l.bestUncertainty,
                              l.lowerLimit,  l.upperLimit};
     for (std::size_t i = 0; i < std::size(values); ++i) {
         const QString& text = tokens[static_cast<qsizetype>(i) + 2].second;
@@ -241,6 +243,70 @@ TEST_F(Folder, ExportWithTheIso11929Columns) {
     // Other rows have the columns, empty.
     EXPECT_EQ(lines[4].split(u';').mid(26), QStringList(10, QString()));
     EXPECT_EQ(Cli(home, {u"export"_s, In(), u"-o"_s, csv, u"--gamma"_s, u"0.1"_s}).exitCode, 2);
+}
+
+// With k(1-beta) s >= 1 only the detection limit does not exist: the line
+// and the CSV give every other value.
+TEST_F(Folder, NoDetectionLimitWhereTheCalibrationIsTooUncertain) {
+    t->settings.RelativeUncertainty = 0.7f;  // k(1-beta) s = 1.15
+    ASSERT_FALSE(WriteFileAtomically(t.File(u"kaven.cfg"_s), EncodeSettings(t->settings, {})));
+    const CliRun run = Cli(home, {u"iso11929"_s, In()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto tokens = Tokens(run.out.split(u'\n', Qt::SkipEmptyParts).value(1));
+    ASSERT_EQ(tokens.size(), 11) << run.out.toStdString();
+    EXPECT_EQ(tokens[5], (std::pair{u"detection_limit"_s, u"none"_s}));
+    const LimitsResult result = CharacteristicLimitsOfRow(t->Tables[1], 1, t->settings);
+    ASSERT_TRUE(result.limits) << result.error.toStdString();
+    const CharacteristicLimits& l = *result.limits;
+    const std::pair<int, double> named[] = {{2, l.y},           {3, l.uncertainty},
+                                            {4, l.decisionThreshold}, {6, l.bestEstimate},
+                                            {7, l.bestUncertainty},   {8, l.lowerLimit},
+                                            {9, l.upperLimit}};
+    for (const auto& [at, value] : named) {
+        EXPECT_NEAR(tokens[at].second.toDouble(), value, 5e-5 * value) << tokens[at].first.toStdString();
+    }
+    EXPECT_EQ(tokens[10].second, u"yes"_s);
+
+    const QString csv = t.File(u"out.csv"_s);
+    ASSERT_EQ(Cli(home, {u"export"_s, In(), u"-o"_s, csv, u"--iso11929"_s}).exitCode, 0);
+    const QStringList sample =
+        QString::fromUtf8(ReadWholeFile(csv).bytes.mid(3)).split(u"\r\n"_s)[2].split(u',');
+    ASSERT_EQ(sample.size(), 36);
+    EXPECT_EQ(sample[29], QString());  // y#
+    EXPECT_NEAR(sample[28].toDouble(), l.decisionThreshold, 5e-5 * l.decisionThreshold);
+    EXPECT_NEAR(sample[33].toDouble(), l.upperLimit, 5e-5 * l.upperLimit);
+    EXPECT_EQ(sample[34], u"ano"_s);
+    EXPECT_EQ(sample[35], QString());  // no error
+}
+
+// The folder's settings hold 0 V for both detectors: measure asks the
+// question of the program's START, answers no and measures nothing.
+TEST_F(Folder, MeasureRefusesATrackAtZeroVolts) {
+    const QByteArray before = ReadWholeFile(In()).bytes;
+    const CliRun run = Cli(home, {u"measure"_s, In(), u"--rows"_s, u"3,0"_s});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.contains(u"Pozor: VN trasy 1 je 0 V. Chcete přesto měřit ?\n"_s))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(u"trasy 2"_s));
+    EXPECT_EQ(ReadWholeFile(In()).bytes, before);
+}
+
+// The usage in Czech, the command and option names as they are typed.
+TEST(CliUsage, IsCzechWithTheCommandsAsTyped) {
+    QTemporaryDir home;
+    const CliRun run = Cli(home.path(), {});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith(u"použití: kaven-cli [--home SLOŽKA] PŘÍKAZ\npříkazy:\n"_s))
+        << run.err.toStdString();
+    for (const QString& typed : {u"  measure [--trace ZÁZNAM] SOUBOR.rad --rows R1,R2"_s,
+                                 u"  export VSTUP.rad -o VÝSTUP.csv [--iso11929 [--gamma G]]"_s,
+                                 u"detection_limit=none"_s}) {
+        EXPECT_TRUE(run.err.contains(typed)) << typed.toStdString();
+    }
+    const CliRun missing = Cli(QDir(home.path()).filePath(u"none"_s), {u"settings"_s});
+    EXPECT_EQ(missing.err, u"kaven-cli: programová složka "_s +
+                               QDir::toNativeSeparators(QDir(home.path()).filePath(u"none"_s)) +
+                               u" neexistuje\n"_s);
 }
 
 TEST_F(Folder, ChambersAndHistories) {

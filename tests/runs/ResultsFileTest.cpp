@@ -119,7 +119,7 @@ TEST_F(ResultsFile, OlderLayoutHasNoSampleNumber) {
         u"OLD"_s,
         u" 2 "_s,
         u"header"_s,
-        u"VZO\tK1        \tpopis\t600/3\t"_s + QString(20, u'\t') + u"extra\t"_s,
+        u"VZO\tK1        \tpopis\t600/3\t"_s + QString(19, u'\t') + u"n3\t"_s,
         u"POZ\tK2"_s,
         u"header"_s,
         u"\t"_s,
@@ -131,7 +131,7 @@ TEST_F(ResultsFile, OlderLayoutHasNoSampleNumber) {
     EXPECT_TRUE(one.Cell(1, SampleNo).isEmpty());
     EXPECT_EQ(one.Cell(1, Chamber), u"K1        "_s);
     EXPECT_EQ(one.Cell(1, TimeRepeats), u"600/3"_s);
-    EXPECT_TRUE(one.Cell(1, N3).isEmpty());  // the field beyond column 25 is dropped
+    EXPECT_EQ(one.Cell(1, N3), u"n3"_s);  // field 24 is column 25
     // A line without its final TAB keeps its last field; a line without any TAB has none.
     EXPECT_EQ(one.Cell(2, Chamber), u"K2"_s);
     EXPECT_TRUE(t->Tables[2].Cell(2, Code).isEmpty());
@@ -233,12 +233,28 @@ TEST_F(ResultsFile, ReaderEdges) {
             << p.op.boxes[0].text.toStdString();
         EXPECT_FALSE(SaveResultsFile(*p, Path()));
         EXPECT_EQ(Read(), file);
-        // the older layout holds one field fewer; beyond column 25 is ignored there
-        Write(ToCp1250(u"OLD\r\n 1 \r\nh\r\n"_s + row + u"\textra\t\r\nh\r\n"_s));
+        // an unknown first line over lines wider than the older layout's
+        // does not shift the columns
+        const QByteArray unknown =
+            ToCp1250(u"OLD\r\n 1 \r\nh\r\n"_s + row + u"\textra\t\r\nh\r\n"_s);
+        Write(unknown);
         p.op.boxes.clear();
         ASSERT_TRUE(LoadResultsFile(*p, Path()));
-        EXPECT_EQ(p->Tables[1].Cell(1, N3), u"24"_s);
-        EXPECT_TRUE(SaveResultsFile(*p, Path()));
+        EXPECT_EQ(p->Tables[1].Cell(1, SampleNo), u"2"_s);
+        EXPECT_EQ(p->Tables[1].Cell(1, N3), u"25"_s);
+        EXPECT_FALSE(SaveResultsFile(*p, Path()));
+        EXPECT_EQ(Read(), unknown);
+        // the older layout's rows are one field narrower: a field after its
+        // last column is not loaded, so the file is not saved over either
+        const QByteArray older = ToCp1250(u"OLD\r\n 1 \r\nh\r\nVZO"_s + QString(23, u'\t') +
+                                          u"n3\tnavíc\r\nh\r\n"_s + QString(24, u'\t') + u"\r\n"_s);
+        Write(older);
+        p.op.boxes.clear();
+        ASSERT_TRUE(LoadResultsFile(*p, Path()));
+        EXPECT_EQ(p->Tables[1].Cell(1, N3), u"n3"_s);
+        EXPECT_TRUE(p->Tables[1].Cell(1, SampleNo).isEmpty());
+        EXPECT_FALSE(SaveResultsFile(*p, Path()));
+        EXPECT_EQ(Read(), older);
     }
     // lone CR line ends: read as lines, and the operator is told
     {
@@ -255,6 +271,31 @@ TEST_F(ResultsFile, ReaderEdges) {
     }
 }
 
+TEST_F(ResultsFile, AByteOrderMarkIsReadAsTheCurrentLayoutAndNeverWritten) {
+    // An editor's UTF-8 file: read as UTF-8, saved in the program's code page.
+    const QString row = u"VZO\tStudna č. 1\tK1        \t"_s + QString(22, u'\t');
+    Write("\xEF\xBB\xBF" + (u"NEW\r\n 1 \r\nKód\t\r\n"_s + row + u"\r\nKód\t\r\n"_s +
+                            QString(25, u'\t') + u"\r\n"_s)
+                               .toUtf8());
+    ASSERT_TRUE(LoadResultsFile(*t, Path()));
+    EXPECT_TRUE(t.op.boxes.isEmpty());
+    EXPECT_EQ(t->Tables[1].Cell(1, SampleNo), u"Studna č. 1"_s);
+    EXPECT_EQ(t->Tables[1].Cell(1, Chamber), u"K1        "_s);
+    ASSERT_TRUE(SaveResultsFile(*t, Path()));
+    EXPECT_TRUE(Read().startsWith("NEW\r\n 1 \r\n"));
+    EXPECT_TRUE(Read().contains(ToCp1250(row)));
+    // a character the code page cannot hold would become "?": not saved over
+    const QByteArray foreign = "\xEF\xBB\xBFNEW\r\n 1 \r\nh\t\r\nVZO\t\xC3\xB8\t\r\nh\t\r\n\t\r\n";
+    Write(foreign);
+    t.op.boxes.clear();
+    ASSERT_TRUE(LoadResultsFile(*t, Path()));
+    EXPECT_EQ(t->Tables[1].Cell(1, SampleNo), u"ø"_s);
+    ASSERT_EQ(t.op.boxes.size(), 1);
+    EXPECT_TRUE(t.op.boxes[0].text.contains(u"CP1250"_s));
+    EXPECT_FALSE(SaveResultsFile(*t, Path()));
+    EXPECT_EQ(Read(), foreign);
+}
+
 TEST_F(ResultsFile, DamagedFilesLoadWhatTheyHoldAndSaySo) {
     const QString damaged =
         u"Soubor %1 je neúplný nebo poškozený, chybějící údaje zůstaly prázdné."_s;
@@ -263,12 +304,13 @@ TEST_F(ResultsFile, DamagedFilesLoadWhatTheyHoldAndSaySo) {
         QByteArray bytes;
         bool loads;
         int rows;
+        QString box = {};  // a part of the last box; the damaged text when empty
     };
     const Case cases[] = {
         {"empty", QByteArray(), false, 10},
         {"first line only", "NEW\r\n", false, 10},
         {"ends inside track 1", "NEW\r\n 3 \r\nh\r\nVZO\tx\t\r\n", true, 3},
-        {"no row count", "NEW\r\nabc\r\nh\r\nh\r\n", true, 1},
+        {"no row count", "NEW\r\nabc\r\nh\r\nh\r\n", true, 1, u"(„abc“) neodpovídá"_s},
         {"a count of millions", "NEW\r\n 1e9 \r\nh\r\nVZO\tx\t\r\n", true, 20},
         {"binary garbage", QByteArray("\x00\xFF\r\n\x01\n\n\t\t\x80", 11), true, 1},
     };
@@ -278,7 +320,11 @@ TEST_F(ResultsFile, DamagedFilesLoadWhatTheyHoldAndSaySo) {
         ASSERT_FALSE(WriteFileAtomically(p.File(u"x.rad"_s), c.bytes));
         EXPECT_EQ(LoadResultsFile(*p, p.File(u"x.rad"_s)), c.loads) << c.what;
         ASSERT_FALSE(p.op.boxes.isEmpty()) << c.what;
-        EXPECT_EQ(p.op.boxes.back().text, damaged.arg(p.File(u"x.rad"_s))) << c.what;
+        if (c.box.isEmpty()) {
+            EXPECT_EQ(p.op.boxes.back().text, damaged.arg(p.File(u"x.rad"_s))) << c.what;
+        } else {
+            EXPECT_TRUE(p.op.boxes.back().text.contains(c.box)) << c.what;
+        }
         EXPECT_EQ(p->Tables[1].RowCount(), c.rows) << c.what;
         EXPECT_EQ(p->Tables[1].Cell(1, Code) == u"UCI"_s, !c.loads) << c.what;
         EXPECT_EQ(p.op.caption.isEmpty(), !c.loads) << c.what;

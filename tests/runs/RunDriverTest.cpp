@@ -82,6 +82,8 @@ protected:
         p.clock = FakeClock(QDateTime(QDate(2026, 3, 3), QTime(14, 5)));
         p->settings.KAlpha = 1.645f;
         p->settings.KBeta = 1.645f;
+        p->settings.Hv[1] = 650;  // a working point: a START at 0 V would ask first
+        p->settings.Hv[2] = 650;
         PrepareFolders();
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
@@ -150,7 +152,7 @@ TEST_F(RunDriver, TheJournalNotesEachStartAndHowItEnded) {
     START_MERENI(*p, w.Hooks());
     const QString file = QDir::toNativeSeparators(p->ResultsFilePath);
     ASSERT_TRUE(p.journal.lines.contains(u"START: soubor "_s + file +
-                                         u"; trasa 1: řádek 1, VN 650 V; trasa 2: neměří, VN 0 V"_s))
+                                         u"; trasa 1: řádek 1, VN 650 V; trasa 2: neměří, VN 650 V"_s))
         << p.journal.lines.join(u'\n').toStdString();
     EXPECT_EQ(p.journal.lines.back(), u"START ukončen: dokončen"_s);
     EXPECT_TRUE(p.journal.lines.contains(u"Uložen soubor "_s + file));
@@ -325,7 +327,7 @@ TEST(RunDriverOnTheInstrument, StopInTheSecondRepeatKeepsTheFirstAndSavesAfterEa
     EXPECT_TRUE(b.program.Tables[1].Cell(1, N2).isEmpty());
     EXPECT_EQ(b.model.Starts(), 2);
     EXPECT_EQ(SavedCell(b.program.ResultsFilePath, SampleCounts), counts);
-    EXPECT_EQ(b.model.Hv(1), 0);  // the voltages went first, from the settings
+    EXPECT_EQ(b.model.Hv(1), 650);  // the voltages went first, from the settings
     QLocale::setDefault(QLocale::system());
 }
 

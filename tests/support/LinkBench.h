@@ -16,6 +16,9 @@ namespace kaven {
 struct LinkBench {
     explicit LinkBench(sim::Faults faults = {}, int baud = 0) : model(11, faults, baud) {
         program.settings.PortNumber = 1;
+        // The detectors at a working point: a START at 0 V asks first.
+        program.settings.Hv[1] = 650;
+        program.settings.Hv[2] = 650;
     }
 
     int Count(const QByteArray& needle) const { return static_cast<int>(port.Written().count(needle)); }

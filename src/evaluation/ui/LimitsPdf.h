@@ -11,9 +11,11 @@ class QPagedPaintDevice;
 
 namespace kaven {
 
-// The limits overview on landscape pages: the title, the results file and
-// the parameters, the table of every row, then the picture of each row's
-// limits, six to a page. False when a page could not be drawn.
+// The limits overview on landscape pages, at 9 points: the title, the
+// results file and the parameters, the table of every row (its columns as
+// wide as their texts, the notes wrapped), then the picture of each row's
+// limits, two side by side, beginning below the table where they fit. False
+// when a page could not be drawn.
 bool PrintLimits(QPagedPaintDevice& device, const QList<SampleLimits>& entries,
                  const QString& caption, const QString& parameters, double guideline);
 
