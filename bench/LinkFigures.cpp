@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(&application, [&] { kaven::SendStop(program); },
                                   Qt::QueuedConnection);
     });
-    program.InstrumentState = kaven::kReady;
+    kaven::ClearStop(program);
     port.stopOnWireNs = 0;
     kaven::SendCommand(program, kaven::kStart, 0, 0, reply);
     operatorHand.join();

@@ -10,6 +10,9 @@ namespace kaven {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadUsage = 2;
 inline constexpr int kExitError = 3;
+// `measure` ended by STOP (SIGUSR1): the completed repeats are evaluated and
+// saved, the rest was not measured.
+inline constexpr int kExitStopped = 4;
 // `measure` ended by SIGINT or SIGTERM (after STOP and the save): 128 plus
 // the signal's number, as a shell reports a command the signal ended.
 inline constexpr int kExitInterrupted = 128;

@@ -143,7 +143,7 @@ int RunMeasureCommand(Program& program, const QStringList& arguments) {
     };
     // A spectrum row leaves its file in DATA as in the program's window.
     windows.finishSpectrumRow = [&program](int track) { SaveSpectrumRow(program, track); };
-    START_MERENI(program, windows);
+    const StartOutcome outcome = START_MERENI(program, windows);
     if (const int signal = Interrupt(); signal != 0) {
         std::fputs(u"Měření přerušeno signálem %1.\n"_s.arg(signal == SIGINT ? u"SIGINT"_s : u"SIGTERM"_s)
                        .toUtf8()
@@ -151,8 +151,21 @@ int RunMeasureCommand(Program& program, const QStringList& arguments) {
                    stderr);
         return kExitInterrupted + signal;
     }
-    return refusedAtZeroHv || static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError
-                                                                                   : kExitOk;
+    if (refusedAtZeroHv) {
+        return kExitError;
+    }
+    switch (outcome.end) {
+        case StartOutcome::End::Completed:
+            return kExitOk;
+        case StartOutcome::End::Stopped:
+            return kExitStopped;
+        case StartOutcome::End::Failed:
+        case StartOutcome::End::EntryError:
+            return kExitError;
+        case StartOutcome::End::NotRun:
+            break;
+    }
+    return static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError : kExitOk;
 }
 
 }  // namespace kaven

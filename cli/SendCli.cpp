@@ -11,6 +11,7 @@
 #include "link/CommandSet.h"
 #include "link/FrameCodec.h"
 #include "link/InstrumentLink.h"
+#include "link/OutcomeNotice.h"
 
 #include <cstdio>
 
@@ -32,23 +33,22 @@ int CountingTime(const QString& text) {
     return *seconds;
 }
 
-// Sends one command; true when the instrument carried it out: a setting or
-// a transfer leaves the state ready, a start ends with the instrument's data.
+// Sends one command; true when the instrument carried it out: a setting
+// answered, a start ended with the instrument's data, a transfer delivered
+// its block (decoded into the spectra).
 bool Send(Program& program, int code, double parameter = 0) {
     const auto [high, low] = EncodeWord(parameter);
     QByteArray reply;
-    program.InstrumentState = kReady;
-    SendCommand(program, code, high, low, reply);
+    ClearStop(program);
+    const CommandOutcome outcome = SendCommand(program, code, high, low, reply);
+    TellCommandFailure(program, code, outcome);
+    if (!Succeeded(outcome)) {
+        return false;
+    }
     if (code == kTransfer) {
-        DecodeTransfer(program, reply, 0);
+        return DecodeTransfer(program, reply).has_value();
     }
-    if (program.settings.PortNumber == 0) {
-        return true;
-    }
-    if (code == kStart) {
-        return program.InstrumentState == kMeasuring && !reply.isEmpty();
-    }
-    return program.InstrumentState == kReady;
+    return true;
 }
 
 }  // namespace
@@ -91,11 +91,11 @@ int RunSendCommand(Program& program, const QStringList& arguments) {
                         static_cast<long long>(sum2));
         }
     } else if (what == u"stop") {
-        SendStop(program);
-        return op.ErrorReported() ? 3 : 0;
+        const CommandOutcome outcome = SendStop(program);
+        return outcome != CommandOutcome::Done || op.ErrorReported() ? 3 : 0;
     } else if (what == u"check") {
-        CheckLink(program);
-        return program.settings.PortNumber != 0 && !op.LinkUp() ? 3 : 0;
+        const CommandOutcome outcome = CheckLinkAsking(program);
+        return Succeeded(outcome) ? 0 : 3;
     } else {
         return 2;
     }

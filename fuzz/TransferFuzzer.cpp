@@ -59,7 +59,6 @@ KAVEN_FUZZ_ENTRY {
     StateBytes state(data, size);
     p.settings.PortNumber = static_cast<std::int16_t>(state.Byte() % 3);
     p.RoiMode = state.Byte() % 4;
-    const int step = static_cast<std::int8_t>(state.Byte());
     for (int t = 1; t <= 2; ++t) {
         p.settings.MeasureRoiLow[t] = state.Int16();
         p.settings.MeasureRoiHigh[t] = state.Int16();
@@ -69,10 +68,7 @@ KAVEN_FUZZ_ENTRY {
     const QByteArray reply = fuzz::Bytes(data + state.Used(), size - state.Used());
 
     p.Spectrum.RawSpectra.fill(7);
-    for (auto& sums : p.RoiSums) {
-        sums = {-1.0f, -1.0f};
-    }
-    DecodeTransfer(p, reply, step);
+    const auto sums = DecodeTransfer(p, reply);
 
     const bool instrument = p.settings.PortNumber > 0;
     const bool taken = !instrument || reply.size() == kTransferReplyLength;
@@ -88,13 +84,12 @@ KAVEN_FUZZ_ENTRY {
             KAVEN_FUZZ_CHECK(count >= 1 && count <= 100);
         }
     }
-    for (std::size_t s = 0; s < p.RoiSums.size(); ++s) {
-        const bool written = static_cast<int>(s) == step && step > 0;
+    KAVEN_FUZZ_CHECK(sums.has_value() == taken);
+    // A block in any longer reply is found only at its end, behind its echo.
+    const auto block = FindTransferBlock(reply);
+    KAVEN_FUZZ_CHECK(!block || (block->size() == kTransferReplyLength && reply.endsWith(*block)));
+    if (sums) {
         for (int t = 1; t <= 2; ++t) {
-            if (!written) {
-                KAVEN_FUZZ_CHECK(p.RoiSums[s][t] == -1.0f);
-                continue;
-            }
             int low = 1;
             int high = kChannels;
             if (p.RoiMode == 1) {
@@ -104,8 +99,7 @@ KAVEN_FUZZ_ENTRY {
                 low = p.settings.PlateauRoiLow[t];
                 high = p.settings.PlateauRoiHigh[t];
             }
-            const std::int64_t expected = taken ? Sum(p, t, low, high) : 0;
-            KAVEN_FUZZ_CHECK(p.RoiSums[s][t] == static_cast<float>(expected));
+            KAVEN_FUZZ_CHECK((t == 1 ? sums->first : sums->second) == Sum(p, t, low, high));
         }
     }
     return 0;

@@ -36,6 +36,14 @@ std::optional<Faults> ParseFaults(const QStringList& names) {
             f.deaf = count;
         } else if (name == u"chatter") {
             f.chatter = true;
+        } else if (name == u"vanish-counting") {
+            f.vanishCounting = count == -1 ? 1 : count;
+        } else if (name == u"mute-after-start") {
+            f.muteAfterStart = true;
+        } else if (name == u"late-all") {
+            f.lateAll = true;
+        } else if (name == u"vanish-attention" && count > 0) {
+            f.vanishAttention = count;
         } else {
             return std::nullopt;
         }

@@ -21,11 +21,17 @@ struct Faults {
     int lateReply = 0;              // answers settings frames (L, P, T) 1.5 s late
     int deaf = 0;                   // ignores that many attention bytes before each frame
     bool chatter = false;           // once it has answered a stop frame, sends "Z" without end
+    int vanishCounting = 0;         // the device disappears half way through the n-th measurement
+    bool muteAfterStart = false;    // answers the first start, then nothing more, ever
+    bool lateAll = false;           // every reply comes 0.3-0.5 s late
+    int vanishAttention = 0;        // the device disappears as it takes the n-th attention byte
 };
 
 // Parses "--fault" values: silent, no-stop-reply, wrong-letter[:N],
 // short-transfer[:N], split, endless, vanish, vanish-idle, late-reply[:N],
-// deaf[:N], chatter. Empty on an unknown name.
+// deaf[:N], chatter, vanish-counting[:N] (N-th measurement, default the
+// first), mute-after-start, late-all, vanish-attention:N. Empty on an
+// unknown name.
 std::optional<Faults> ParseFaults(const QStringList& names);
 
 }  // namespace kaven::sim

@@ -34,7 +34,15 @@ bool IsCommand(char c) {
 }  // namespace
 
 InstrumentModel::InstrumentModel(std::uint32_t seed, Faults faults, int baud)
-    : faults_(faults), baud_(baud), random_(seed), deafLeft_(faults.deaf) {}
+    : faults_(faults), baud_(baud), random_(seed), lateRandom_(seed + 1), deafLeft_(faults.deaf) {}
+
+qint64 InstrumentModel::ReplyAt(qint64 nowMs) {
+    if (!faults_.lateAll) {
+        return nowMs;
+    }
+    std::uniform_int_distribution<int> lateMs(300, 500);
+    return nowMs + lateMs(lateRandom_);
+}
 
 void InstrumentModel::SetRates(double track1, double track2) { rates_ = {track1, track2}; }
 
@@ -55,7 +63,7 @@ bool InstrumentModel::Use(int& fault) {
 }
 
 void InstrumentModel::Receive(const QByteArray& bytes, qint64 nowMs) {
-    if (Vanished(nowMs)) {
+    if (Vanished(nowMs) || mute_) {
         return;
     }
     // At a set baud rate a byte is in only once its ten bits have crossed the line.
@@ -79,8 +87,12 @@ void InstrumentModel::Receive(const QByteArray& bytes, qint64 nowMs) {
             if (recorder_) {
                 recorder_(nowMs, "U");
             }
+            if (++attentions_ == faults_.vanishAttention) {
+                vanishAtMs_ = nowMs;
+                return;
+            }
             if (!faults_.silent && !Use(deafLeft_)) {
-                Send("U", nowMs);
+                Send("U", ReplyAt(nowMs));
             }
         } else if (IsCommand(c)) {
             frame_.append(c);
@@ -98,7 +110,7 @@ void InstrumentModel::Execute(char letter, std::uint8_t high, std::uint8_t low, 
         measureEndMs_.reset();
         data_.clear();
         if (!faults_.noStopReply) {
-            Send("H", nowMs);
+            Send("H", ReplyAt(nowMs));
         }
         const qint64 answered = replies_.empty() ? nowMs : replies_.back().atMs;
         if (faults_.vanishIdle && !vanishAtMs_) {
@@ -119,7 +131,7 @@ void InstrumentModel::Execute(char letter, std::uint8_t high, std::uint8_t low, 
             if (Use(faults_.lateReply)) {
                 Send(echo, nowMs + kLateReplyMs, late_);
             } else {
-                Send(echo, nowMs);
+                Send(echo, ReplyAt(nowMs));
             }
             break;
         case 'T':
@@ -127,18 +139,25 @@ void InstrumentModel::Execute(char letter, std::uint8_t high, std::uint8_t low, 
             if (Use(faults_.lateReply)) {
                 Send(echo, nowMs + kLateReplyMs, late_);
             } else {
-                Send(echo, nowMs);
+                Send(echo, ReplyAt(nowMs));
             }
             break;
         case 'S':
             ++starts_;
-            Send(echo, nowMs);
+            Send(echo, ReplyAt(nowMs));
             data_.clear();  // a new start ends the measurement before it
+            if (faults_.muteAfterStart) {
+                mute_ = true;
+                break;
+            }
+            if (faults_.vanishCounting == starts_ && !vanishAtMs_) {
+                vanishAtMs_ = nowMs + 500LL * std::max(countingTime_, 1);
+            }
             if (!faults_.endless) {
                 Measure();
                 // The data goes out by itself once the counting time is over.
                 measureEndMs_ = nowMs + 1000LL * countingTime_;
-                Send(DataBlock('S'), *measureEndMs_, data_);
+                Send(DataBlock('S'), ReplyAt(*measureEndMs_), data_);
             }
             break;
         case 'R': {
@@ -150,7 +169,7 @@ void InstrumentModel::Execute(char letter, std::uint8_t high, std::uint8_t low, 
             if (faults_.vanishInTransfer) {
                 block.truncate(kVanishAfter);
             }
-            Send(block, nowMs);
+            Send(block, ReplyAt(nowMs));
             if (faults_.vanishInTransfer) {
                 vanishAtMs_ = replies_.empty() ? nowMs : replies_.back().atMs + 1;
             }

@@ -69,10 +69,15 @@ private:
     void Measure();
     QByteArray DataBlock(char echo) const;
     bool Use(int& fault);
+    // When a reply to something taken at `nowMs` goes out.
+    qint64 ReplyAt(qint64 nowMs);
 
     Faults faults_;
     int baud_;
     std::mt19937 random_;
+    std::mt19937 lateRandom_;  // apart from the counts: a late line measures what a prompt one does
+    bool mute_ = false;
+    int attentions_ = 0;
     std::deque<Pending> replies_;
     std::deque<Pending> data_;
     std::deque<Pending> late_;  // replies held back by the late-reply fault

@@ -109,8 +109,11 @@ void PtyServer::Schedule() {
         wait = 5;  // the line was full; try again shortly
     } else if (const auto next = model_.NextOutputAt()) {
         wait = std::max<qint64>(0, *next - clock_.elapsed());
-    } else if (const auto vanish = model_.VanishAt()) {
-        wait = std::max<qint64>(0, *vanish - clock_.elapsed());
+    }
+    // The device goes at its moment, even with output still due after it.
+    if (const auto vanish = model_.VanishAt()) {
+        const qint64 untilVanish = std::max<qint64>(0, *vanish - clock_.elapsed());
+        wait = wait < 0 ? untilVanish : std::min(wait, untilVanish);
     }
     if (wait >= 0) {
         flushTimer_.start(static_cast<int>(std::min<qint64>(wait, 60000)));

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption seed(u"seed"_s, u"Seed of the simulated counts."_s, u"N"_s, u"1"_s);
     const QCommandLineOption fault(
         u"fault"_s,
-        u"Misbehave: silent, no-stop-reply, wrong-letter[:N], short-transfer[:N], split, endless, vanish, vanish-idle, late-reply[:N], deaf[:N], chatter. Repeatable."_s,
+        u"Misbehave: silent, no-stop-reply, wrong-letter[:N], short-transfer[:N], split, endless, vanish, vanish-idle, late-reply[:N], deaf[:N], chatter, vanish-counting[:N], mute-after-start, late-all, vanish-attention:N. Repeatable."_s,
         u"NAME"_s);
     const QCommandLineOption link(
         u"link"_s,

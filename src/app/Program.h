@@ -23,12 +23,14 @@ class Operator;
 class SerialPort;
 class Sound;
 
-// What the instrument is doing, as every wait and command sees it.
-enum InstrumentStateValue : int {
-    kReady = 0,
-    kMeasuring = 1,
-    kStopped = 2,   // STOP sent or requested, or the link gave up
-    kTimedOut = 4,  // the instrument did not finish the measurement
+// What the instrument is doing, as every wait and command sees it, with the
+// values the lab's documents give it. How a command ended is not told here:
+// every command returns its outcome (link/CommandOutcome.h).
+enum class InstrumentState : int {
+    Ready = 0,
+    Measuring = 1,  // a start was sent and the instrument counts
+    Stopped = 2,    // the operator's STOP: ends every wait, commands refuse
+    TimedOut = 4,   // the instrument did not end the measurement
 };
 
 // The program-wide state, one instance per process, passed by reference to
@@ -53,14 +55,12 @@ struct Program {
     Settings settings;
     ChamberList Chambers;
     SpectrumSet Spectrum;
-    // Counts inside the counting window per repeat or scan step; index 0 the
-    // total of a row.
-    std::array<PerTrack<float>, 6> RoiSums{};
     int RoiMode = 1;  // 1 measurement window, 2 plateau window, else the whole spectrum
-    int InstrumentState = kReady;
+    // One owner: only the link writes it (its commands, SendStop, and
+    // ClearStop when a START or a command of the panel begins).
+    InstrumentState Instrument = InstrumentState::Ready;
     int MeasureTime = 0;  // s, one repeat, 1..16382
     int Repeats = 1;
-    int MeasurementNo = 0;
     PerTrack<int> RunPosition;  // row measured by the current or next start; 0: not measured
     QString ResultsFilePath;
     // The results files loaded in this session that the tables could not

@@ -29,9 +29,9 @@ std::int64_t SumChannels(const Program& program, int track, int low, int high) {
 
 }  // namespace
 
-std::pair<std::int64_t, std::int64_t> WindowSums(const Program& program) {
+WindowSumPair WindowSums(const Program& program) {
     const Settings& s = program.settings;
-    std::pair<std::int64_t, std::int64_t> sums;
+    WindowSumPair sums;
     for (int t = 1; t <= 2; ++t) {
         int low = 1;
         int high = kChannels;
@@ -47,28 +47,35 @@ std::pair<std::int64_t, std::int64_t> WindowSums(const Program& program) {
     return sums;
 }
 
-void DecodeTransfer(Program& program, const QByteArray& reply, int step) {
-    std::pair<std::int64_t, std::int64_t> sums{0, 0};
+std::optional<WindowSumPair> DecodeTransfer(Program& program, const QByteArray& reply) {
     const bool instrument = program.settings.PortNumber > 0;
-    if (!instrument || reply.size() == kTransferReplyLength) {
-        auto& raw = program.Spectrum.RawSpectra;
-        raw.fill(0);
-        std::uniform_int_distribution<std::int32_t> simulated(1, 100);
-        for (std::size_t i = 1; i <= 2 * kChannels; ++i) {
-            if (instrument) {
-                const auto high = static_cast<unsigned char>(reply[static_cast<qsizetype>(2 * i - 1)]);
-                const auto low = static_cast<unsigned char>(reply[static_cast<qsizetype>(2 * i)]);
-                raw[i] = 256 * high + low;
-            } else {
-                raw[i] = simulated(program.SimulationRandom);
-            }
+    if (instrument && reply.size() != kTransferReplyLength) {
+        return std::nullopt;
+    }
+    auto& raw = program.Spectrum.RawSpectra;
+    raw.fill(0);
+    std::uniform_int_distribution<std::int32_t> simulated(1, 100);
+    for (std::size_t i = 1; i <= 2 * kChannels; ++i) {
+        if (instrument) {
+            const auto high = static_cast<unsigned char>(reply[static_cast<qsizetype>(2 * i - 1)]);
+            const auto low = static_cast<unsigned char>(reply[static_cast<qsizetype>(2 * i)]);
+            raw[i] = 256 * high + low;
+        } else {
+            raw[i] = simulated(program.SimulationRandom);
         }
-        sums = WindowSums(program);
     }
-    if (step > 0 && step < static_cast<int>(program.RoiSums.size())) {
-        program.RoiSums[static_cast<std::size_t>(step)][1] = static_cast<float>(sums.first);
-        program.RoiSums[static_cast<std::size_t>(step)][2] = static_cast<float>(sums.second);
+    return WindowSums(program);
+}
+
+std::optional<QByteArray> FindTransferBlock(const QByteArray& reply) {
+    if (reply.size() == kTransferReplyLength) {
+        return reply;
     }
+    const qsizetype start = reply.size() - kTransferReplyLength;
+    if (start > 0 && reply[start] == 'R') {
+        return reply.mid(start);
+    }
+    return std::nullopt;
 }
 
 }  // namespace kaven

@@ -52,78 +52,83 @@ void WatchForLostDevice(Program& program) {
 
 namespace {
 
-// The handshake; `stopPressed` tells whether the operator's STOP ended it.
-int RunHandshake(Program& program, bool& stopPressed) {
-    const LinkExchange exchange(program.Port);
-    int attempts = 0;
-    // A STOP pressed during the handshake sets InstrumentState 2; one that was
-    // left over from before cannot be told from it, and the handshake's own
-    // stop commands leave the state at 1.
-    bool watchStop = program.InstrumentState != kStopped;
-    const auto stopped = [&] {
-        stopPressed = watchStop && program.InstrumentState == kStopped;
-        return stopPressed;
-    };
-    program.SetStatusText(u"Kontrola komunikace"_s);
-    program.Time.Pump(0);
-    if (stopped()) {
-        return 1;
-    }
-    OpenPort(program);
-    for (;;) {
-        program.Port.Write(QByteArray(1, 'U'));
-        AnyByteWithin(program, kAnswerWaitMs);
-        if (stopped()) {
-            return 1;
-        }
-        if (program.Port.ReadAll() == "U") {
-            program.SetStatusText(u"Přišla odpověď..."_s);
-            return 2;
-        }
-        if (attempts > 3) {
-            program.SetStatusText(u"Nepřišla odpověď..."_s);
-            return 1;
-        }
-        ++attempts;
-        if (attempts >= 3) {
-            SendStop(program);
-            program.InstrumentState = kMeasuring;
-            watchStop = true;
-        }
-    }
-}
+bool StopInForce(const Program& program) { return program.Instrument == InstrumentState::Stopped; }
 
-}  // namespace
-
-int Handshake(Program& program) {
-    bool stopPressed = false;
-    return RunHandshake(program, stopPressed);
-}
-
-void SendStop(Program& program) {
-    program.InstrumentState = kStopped;
+// The stop frame on the wire, with its messages and sound; the program's
+// state is the caller's.
+CommandOutcome WriteStopFrame(Program& program) {
     program.SetStatusText(u"Stop měření"_s);
     program.SetStatusText(u"Příkaz stop měření"_s);
     program.Time.Pump(0);
     OpenPort(program);
-    program.Port.Write(QByteArray("UH\0\0", 4));
+    const bool written = program.Port.IsOpen() && program.Port.Write(QByteArray("UH\0\0", 4));
     program.Port.ReadAll();
     if (program.WaveDeviceCount > 0) {
         program.Audio.Play(program.HomeFile(u"stop.wav"_s), true);
     }
     program.SetStatusText(u"Přišla odpověď stav STOP..."_s);
-    program.InstrumentState = kStopped;
     program.Op.SetBusy(false);
+    return written ? CommandOutcome::Done : CommandOutcome::PortLost;
 }
 
-void CheckLink(Program& program) {
+}  // namespace
+
+CommandOutcome Handshake(Program& program) {
+    const LinkExchange exchange(program.Port);
+    int attempts = 0;
+    program.SetStatusText(u"Kontrola komunikace"_s);
+    program.Time.Pump(0);
+    if (StopInForce(program)) {
+        return CommandOutcome::Stopped;
+    }
+    OpenPort(program);
+    for (;;) {
+        if (!program.Port.IsOpen() || !program.Port.Write(QByteArray(1, 'U'))) {
+            return CommandOutcome::PortLost;
+        }
+        AnyByteWithin(program, kAnswerWaitMs);
+        if (StopInForce(program)) {
+            return CommandOutcome::Stopped;
+        }
+        if (!program.Port.IsOpen()) {
+            return CommandOutcome::PortLost;
+        }
+        if (program.Port.ReadAll() == "U") {
+            program.SetStatusText(u"Přišla odpověď..."_s);
+            return CommandOutcome::Done;
+        }
+        if (attempts > 3) {
+            program.SetStatusText(u"Nepřišla odpověď..."_s);
+            return CommandOutcome::NoAnswer;
+        }
+        ++attempts;
+        if (attempts >= 3) {
+            WriteStopFrame(program);
+        }
+    }
+}
+
+CommandOutcome SendStop(Program& program) {
+    program.Instrument = InstrumentState::Stopped;
+    return WriteStopFrame(program);
+}
+
+void ClearStop(Program& program) {
+    if (StopInForce(program)) {
+        program.Instrument = InstrumentState::Ready;
+    }
+}
+
+CommandOutcome CheckLink(Program& program) {
     Operator& op = program.Op;
     if (program.settings.PortNumber == 0) {
         // No instrument: neither the picture nor the indicator may claim a link.
         op.ShowConnected(false);
         op.SetBusy(false);
-        return;
+        return CommandOutcome::NoInstrument;
     }
+    // The check is a new piece of work: a STOP before it is not one in it.
+    ClearStop(program);
     const LinkExchange exchange(program.Port);
     op.ShowLinkPicture(false);
     program.SetStatusText(u"Kontrola komunikace s MCA"_s);
@@ -136,17 +141,9 @@ void CheckLink(Program& program) {
         program.Port.SetPortNumber(program.settings.PortNumber);
         OpenPort(program);
         op.ShowLinkPicture(true);
-        bool stopPressed = false;
-        if (RunHandshake(program, stopPressed) == 1) {
+        if (const CommandOutcome handshake = Handshake(program); handshake != CommandOutcome::Done) {
             op.ShowConnected(false);
-            if (stopPressed) {
-                return;
-            }
-            op.CloseSplash();
-            program.Log().Add(u"Porucha spojení: komunikace s přístrojem nenavázána"_s);
-            op.ShowMessage(MessageIcon::Error, u"Chyba komunikace"_s,
-                           u"Komunikace s MCA nenavázána."_s);
-            return;
+            return handshake;
         }
         program.Port.Write(QByteArray("H\0\0", 3));
         const bool answered = AnyByteWithin(program, kAnswerWaitMs);
@@ -154,11 +151,12 @@ void CheckLink(Program& program) {
         if (answered) {
             program.SetStatusText(u"Přišla odpověď..."_s);
             op.ShowLinkIndicator(true);
-            program.InstrumentState = kReady;
-            return;
+            program.Instrument = InstrumentState::Ready;
+            return CommandOutcome::Done;
         }
-        if (program.Port.ReadAll() == "U") {
-            return;
+        if (!program.Port.IsOpen()) {
+            op.ShowConnected(false);
+            return CommandOutcome::PortLost;
         }
         if (passes < kLinkPasses) {
             program.SetStatusText(u"Další pokus komunikace"_s);
@@ -166,27 +164,17 @@ void CheckLink(Program& program) {
             continue;
         }
         program.SetStatusText(u"Nepřišla odpověď..."_s);
-        op.CloseSplash();
-        program.Log().Add(u"Porucha spojení: přístroj neodpovídá"_s);
-        if (op.AskYesNo(MessageIcon::Error, u"Chyba komunikace"_s,
-                        u"    Komunikace s MCA nenavázána.\rChcete opakovat pokus o navázaní komunikace? "_s,
-                        true)) {
-            program.Port.Close();
-            passes = 0;
-            continue;
-        }
-        op.ShowLinkIndicator(false);
-        return;
+        return CommandOutcome::GaveUp;
     }
 }
 
-void WaitSeconds(Program& program, double seconds) {
+bool WaitSeconds(Program& program, double seconds) {
     program.Op.SetBusy(true);
     const qint64 start = program.Time.MonotonicMs();
     const auto ms = static_cast<qint64>(seconds * 1000.0);
-    PumpUntil(
-        program.Time, start + ms, [&] { return program.InstrumentState == kStopped; }, 50);
+    const bool stopped = PumpUntil(program.Time, start + ms, [&] { return StopInForce(program); }, 50);
     program.Op.SetBusy(false);
+    return !stopped;
 }
 
 }  // namespace kaven

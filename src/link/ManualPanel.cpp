@@ -11,6 +11,7 @@
 #include "link/CommandSet.h"
 #include "link/FrameCodec.h"
 #include "link/InstrumentLink.h"
+#include "link/OutcomeNotice.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,10 +25,14 @@ constexpr int kMaxCountingTime = 16382;
 // window alive) does nothing, so that nothing closes the port under it.
 bool Busy(const Program& program) { return program.Port.InExchange(); }
 
-void Send(Program& program, int code, double parameter) {
+// The panel's commands each begin afresh: a STOP of the one before is over.
+CommandOutcome Send(Program& program, int code, double parameter) {
     const auto [high, low] = EncodeWord(parameter);
     QByteArray reply;
-    SendCommand(program, code, high, low, reply);
+    ClearStop(program);
+    const CommandOutcome outcome = SendCommand(program, code, high, low, reply);
+    TellCommandFailure(program, code, outcome);
+    return outcome;
 }
 
 }  // namespace
@@ -37,7 +42,6 @@ void ManualStart(Program& program) {
         return;
     }
     program.ActiveTrack = 1;
-    program.InstrumentState = kReady;
     Send(program, kStart, 0);
 }
 
@@ -51,11 +55,14 @@ void ManualTransfer(Program& program, const std::function<void()>& show) {
         return;
     }
     program.ActiveTrack = 1;
-    program.InstrumentState = kReady;
-    const auto [high, low] = EncodeWord(0);
+    ClearStop(program);
     QByteArray reply;
-    SendCommand(program, kTransfer, high, low, reply);
-    DecodeTransfer(program, reply, 0);
+    const CommandOutcome outcome = SendCommand(program, kTransfer, 0, 0, reply);
+    TellCommandFailure(program, kTransfer, outcome);
+    // Only counts that arrived replace the spectra.
+    if (Succeeded(outcome)) {
+        DecodeTransfer(program, reply);
+    }
     if (show) {
         show();
     }
@@ -66,7 +73,6 @@ void ManualHighVoltage(Program& program) {
         return;
     }
     program.ActiveTrack = 1;
-    program.InstrumentState = kReady;
     for (int track = 1; track <= 2; ++track) {
         const auto answer = program.Op.InputBox(u"Vysoké napětí [V]"_s,
                                                 u"VN trasy č."_s + QString::number(track),
@@ -80,7 +86,9 @@ void ManualHighVoltage(Program& program) {
             return;
         }
         program.settings.Hv[track] = static_cast<float>(volts);
-        Send(program, track == 1 ? kSetHv1 : kSetHv2, program.settings.Hv[track]);
+        if (!Succeeded(Send(program, track == 1 ? kSetHv1 : kSetHv2, program.settings.Hv[track]))) {
+            return;
+        }
     }
 }
 
@@ -97,7 +105,6 @@ void ManualCountingTime(Program& program) {
     const auto seconds = ToInt32(LeadingNumber(*answer));
     program.MeasureTime =
         !seconds || *seconds > kMaxCountingTime || *seconds <= 0 ? kMaxCountingTime : *seconds;
-    program.InstrumentState = kReady;
     Send(program, kSetTime, program.MeasureTime);
 }
 

@@ -71,6 +71,8 @@ QtSerialPort::QtSerialPort(QString programFolder) : programFolder_(std::move(pro
     port_.setReadBufferSize(kReceiveBound);
     watch_.setInterval(kWatchMs);
     QObject::connect(&watch_, &QTimer::timeout, &port_, [this] { CheckDevice(); });
+    closedWatch_.setInterval(kWatchMs);
+    QObject::connect(&closedWatch_, &QTimer::timeout, &port_, [this] { CheckClosedDevice(); });
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { OnReadyRead(); });
     // A hung-up line keeps waking the read notifier, each time with a read
     // error; one look at the device settles it.
@@ -113,6 +115,8 @@ bool QtSerialPort::Open() {
     port_.readAll();
     traced_ = 0;
     checkQueued_ = false;
+    closedWatch_.stop();
+    openedDevicePresent_ = true;
     watch_.start();
     if (trace_) {
         trace_->Note(u"port "_s + device_ + u" otevřen, "_s + Parameters());
@@ -166,6 +170,27 @@ void QtSerialPort::Close() {
         }
     }
     traced_ = 0;
+    if (openedDevicePresent_) {
+        closedWatch_.start();
+    }
+}
+
+// Only a device named by a path can be looked for; once it is seen gone it
+// is reported once, and the next command that opens it starts anew.
+void QtSerialPort::CheckClosedDevice() {
+    if (port_.isOpen() || !device_.startsWith(u'/')) {
+        closedWatch_.stop();
+        return;
+    }
+    if (QFileInfo::exists(device_)) {
+        return;
+    }
+    closedWatch_.stop();
+    openedDevicePresent_ = false;
+    if (trace_) {
+        trace_->Note(u"zařízení "_s + device_ + u" zmizelo"_s);
+    }
+    ReportLost();
 }
 
 bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
@@ -218,6 +243,7 @@ void QtSerialPort::CheckDevice() {
     TraceArrivals();
     port_.close();
     traced_ = 0;
+    openedDevicePresent_ = false;
     if (trace_) {
         trace_->Note(u"zařízení "_s + device_ + u" zmizelo, port zavřen"_s);
     }

@@ -18,6 +18,8 @@ namespace kaven {
 // the port was opened is dropped on opening. While open, the port watches its
 // device: once it is gone (an adapter pulled out, the line hung up) the port
 // closes itself and reports it, so that nothing spins on a dead descriptor.
+// Closed, it keeps looking once a second whether the device it last opened
+// is still there: an adapter pulled between two commands is reported as well.
 class QtSerialPort final : public SerialPort {
 public:
     // Holds several transfer replies (1027 bytes each).
@@ -50,6 +52,7 @@ private:
     bool Gone();
     bool DeviceLost();
     void CheckDevice();
+    void CheckClosedDevice();
     void OnReadyRead();
     void TraceArrivals();
     void ExchangeChanged(bool on) override;
@@ -60,6 +63,8 @@ private:
     int number_ = 1;
     PortParameters parameters_;
     QTimer watch_;
+    QTimer closedWatch_;
+    bool openedDevicePresent_ = false;  // the device last opened, as far as known, is there
     bool checkQueued_ = false;
     QString openProblem_;
     QString toldProblem_;

@@ -14,6 +14,7 @@
 #include "link/FrameCodec.h"
 #include "link/InstrumentLink.h"
 #include "link/LineTime.h"
+#include "link/OutcomeNotice.h"
 #include "plateau/PlateauCommands.h"
 #include "plateau/PlateauFile.h"
 #include "plateau/PlateauSession.h"
@@ -41,14 +42,18 @@ int HvCommand(int track) {
     return track == 1 ? kSetHv1 : kSetHv2;
 }
 
-void Send(Program& program, int code, double parameter) {
+// False when the command failed (the box has been shown) or STOP ended it:
+// the scan ends then.
+bool Send(Program& program, int code, double parameter) {
     const auto [high, low] = EncodeWord(parameter);
     QByteArray reply;
-    SendCommand(program, code, high, low, reply);
+    const CommandOutcome outcome = SendCommand(program, code, high, low, reply);
+    TellCommandFailure(program, code, outcome);
+    return Succeeded(outcome);
 }
 
 bool Stopped(const Program& program) {
-    return program.InstrumentState == kStopped;
+    return program.Instrument == InstrumentState::Stopped;
 }
 
 // Twice the count rate, an apparent activity at an assumed efficiency of
@@ -137,21 +142,17 @@ void OfferNewHv(Program& program, const PerTrack<bool>& chosen) {
 void RunPlateauScan(Program& program, PlateauState& state, PlateauSheet& sheet) {
     const PerTrack<bool> chosen{state.TrackChoice[1] != 0, state.TrackChoice[2] != 0};
     const ScanProgress progress(program, chosen);
-    program.InstrumentState = kReady;
+    ClearStop(program);
     for (const int track : {1, 2}) {
-        if (chosen[track]) {
-            Send(program, HvCommand(track), 0.0);
+        if (chosen[track] && !Send(program, HvCommand(track), 0.0)) {
+            return;
         }
-    }
-    if (Stopped(program)) {
-        return;
     }
     WaitSeconds(program, kSettlingSeconds);
     if (program.MeasureTime < 1) {
         program.MeasureTime = kDefaultStepSeconds;
     }
-    Send(program, kSetTime, program.MeasureTime);
-    if (Stopped(program)) {
+    if (Stopped(program) || !Send(program, kSetTime, program.MeasureTime)) {
         return;
     }
     WaitSeconds(program, kAfterTimeSeconds);
@@ -159,7 +160,6 @@ void RunPlateauScan(Program& program, PlateauState& state, PlateauSheet& sheet) 
     if (Stopped(program)) {
         return;
     }
-    program.InstrumentState = kReady;
     state.Table.Clear();
 
     PerTrack<bool> finished{false, false};
@@ -173,37 +173,34 @@ void RunPlateauScan(Program& program, PlateauState& state, PlateauSheet& sheet) 
         sheet.SetCell(row, 0, FormatNumber(row, u"0"));
         sheet.SetCell(row, 1, FormatNumber(hv, u"0"));
         for (const int track : {1, 2}) {
-            if (chosen[track]) {
-                program.RoiSums[0][track] = 0.0f;
+            if (chosen[track] && !finished[track] && !Send(program, HvCommand(track), hv)) {
+                return;
             }
         }
-        for (const int track : {1, 2}) {
-            if (chosen[track] && !finished[track]) {
-                Send(program, HvCommand(track), hv);
-            }
-        }
-        if (Stopped(program)) {
+        if (!WaitSeconds(program, kSettlingSeconds)) {
             return;
         }
-        WaitSeconds(program, kSettlingSeconds);
-        Send(program, kStart, 0.0);
-        if (Stopped(program)) {
-            return;
-        }
+        const auto [high, low] = EncodeWord(0.0);
         QByteArray reply;
-        SendCommand(program, kTransfer, 0, 0, reply);
+        int code = kStart;
+        CommandOutcome outcome = SendCommand(program, code, high, low, reply, row);
+        if (Succeeded(outcome)) {
+            code = kTransfer;
+            outcome = SendCommand(program, code, 0, 0, reply);
+        }
+        TellCommandFailure(program, code, outcome);
         program.RoiMode = 2;
-        DecodeTransfer(program, reply, 1);
+        // A step counts only with the counts it delivered.
+        const auto sums = Succeeded(outcome) ? DecodeTransfer(program, reply) : std::nullopt;
+        if (!sums) {
+            return;
+        }
         PerTrack<float> counts{0.0f, 0.0f};
         for (const int track : {1, 2}) {
             if (chosen[track]) {
-                const float sum = program.RoiSums[1][track];
+                const auto sum = static_cast<float>(track == 1 ? sums->first : sums->second);
                 counts[track] = simulated ? sum * static_cast<float>(hv) / 100.0f : sum;
-                program.RoiSums[0][track] = counts[track];
             }
-        }
-        if (Stopped(program)) {
-            return;
         }
         state.Table.Set(row, PlateauTable::kHvColumn, static_cast<float>(hv));
         for (const int track : {1, 2}) {
@@ -234,7 +231,6 @@ void RunPlateauScan(Program& program, PlateauState& state, PlateauSheet& sheet) 
 void StopPlateauScan(Program& program) {
     program.Op.SetBusy(false);
     SendStop(program);
-    program.InstrumentState = kStopped;
 }
 
 QString AskPlateauFilePath(Program& program) {

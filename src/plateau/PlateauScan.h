@@ -20,8 +20,9 @@ class PlateauSheet;
 // (above the first step) or at the top voltage: the status line says so and
 // its HV returns to PlateauHvLow, yet it is still counted at every later
 // step. The scan ends when every chosen track is finished, when the other
-// track counts 50 or less, after the top voltage, or at once when
-// InstrumentState becomes 2 (STOP or a link failure).
+// track counts 50 or less, after the top voltage, or at once on STOP or
+// when a command fails (its box shown); a step counts only with the counts
+// its transfer delivered.
 void RunPlateauScan(Program& program, PlateauState& state, PlateauSheet& sheet);
 
 // The window's "Start": the tracks, the file name and the counting time from

@@ -20,6 +20,7 @@
 #include "link/CommandSet.h"
 #include "link/FrameCodec.h"
 #include "link/InstrumentLink.h"
+#include "link/OutcomeNotice.h"
 #include "runs/ResultsFile.h"
 #include "runs/RowValidation.h"
 #include "runs/RunRowKinds.h"
@@ -32,6 +33,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -63,12 +66,26 @@ QString AskResultsFile(Program& p) {
     }
 }
 
-// The start time of a row and, for samples and calibrations, factor B from it.
-void NoteStart(Program& p, int track) {
+// The start time and factor B a row gets from this START. They are written
+// only when the row's first repeat delivers its counts, so that a row whose
+// measurement never delivered keeps start time, B, counts and results of its
+// last one together.
+struct PendingStart {
+    bool due = false;
+    QString startTime;
+    QString paramB;
+};
+
+// Notes the start of a row: for a spectrum row without a description the
+// name of its file; the start time and, for samples and calibrations,
+// factor B from it, held back for the first completed repeat.
+PendingStart NoteStart(Program& p, int track) {
     RunTable& table = p.Tables[track];
     const int row = p.RunPosition[track];
-    table.SetCell(row, StartTime, FormatDateTime(p.Time.Now()));
     const QString code = table.Cell(row, Code);
+    const QString oldStart = table.Cell(row, StartTime);
+    const QString oldB = table.Cell(row, ParamB);
+    table.SetCell(row, StartTime, FormatDateTime(p.Time.Now()));
     if (code == u"VZO" || code == u"UCI") {
         try {
             ComputeBFromTimes(table, row);
@@ -83,32 +100,67 @@ void NoteStart(Program& p, int track) {
         }
         table.SetCell(row, Description, name + (track == 1 ? u".sp1"_s : u".sp2"_s));
     }
+    PendingStart pending{true, table.Cell(row, StartTime), table.Cell(row, ParamB)};
+    table.SetCell(row, StartTime, oldStart);
+    table.SetCell(row, ParamB, oldB);
+    return pending;
 }
+
+using End = StartOutcome::End;
 
 class Run {
 public:
-    Run(Program& program, const RunWindows& windows) : p_(program), w_(windows) {}
+    Run(Program& program, const RunWindows& windows, PerTrack<PendingStart> pending)
+        : p_(program), w_(windows), pending_(std::move(pending)) {}
 
-    void Execute() {
-        for (auto& sums : p_.RoiSums) {
-            sums = {0, 0};
-        }
-        SetHv(kSetHv1, p_.settings.Hv[1]);
-        SetHv(kSetHv2, p_.settings.Hv[2]);
-        WaitSeconds(p_, 2);
-        // A STOP while the voltages were set or settled ends the run before
-        // anything is counted: the repeats would reset the state and start.
-        if (p_.InstrumentState == kStopped) {
+    StartOutcome Execute() {
+        // This START's own: a STOP of an earlier one is over, so the new
+        // voltages go out and the instrument does not count at the old ones.
+        ClearStop(p_);
+        if (!SetHv(kSetHv1, p_.settings.Hv[1]) || !SetHv(kSetHv2, p_.settings.Hv[2]) ||
+            !Wait(2, kSetHv2)) {
+            // Nothing counted yet: the repeats would not start after this.
             Finish(true);
-            return;
+            return Ended();
         }
-
         if (TrackOnePhase() && TrackTwoPhase()) {
             Finish(true);
         }
+        return Ended();
     }
 
 private:
+    StartOutcome Ended() {
+        if (result_.end == End::NotRun) {
+            result_.end = End::Completed;
+        }
+        return result_;
+    }
+
+    // Whether the START goes on; a command that did not succeed ends it.
+    bool Going(CommandOutcome outcome, int code) {
+        if (Succeeded(outcome)) {
+            return true;
+        }
+        if (result_.end == End::NotRun) {
+            if (outcome == CommandOutcome::Stopped) {
+                result_.end = End::Stopped;
+            } else {
+                result_.end = End::Failed;
+                result_.failure = outcome;
+                result_.failedCode = code;
+            }
+        }
+        TellCommandFailure(p_, code, outcome);
+        return false;
+    }
+    bool Ending() const { return result_.end != End::NotRun; }
+
+    // A wait after command `code`; a STOP in it ends the START.
+    bool Wait(double seconds, int code) {
+        return Going(WaitSeconds(p_, seconds) ? CommandOutcome::Done : CommandOutcome::Stopped, code);
+    }
+
     // False when the run ends here; `save` then says whether it is saved.
     bool Check(int track) {
         const QString code = CodeAt(p_, track);
@@ -118,6 +170,10 @@ private:
         }
         if (check.verdict == EntryVerdict::GoOn) {
             return true;
+        }
+        if (!Ending()) {
+            result_.end = End::EntryError;
+            result_.entryTrack = check.track;
         }
         // The operator stays on the row at fault. What track 1 measured
         // before a failed check of track 2 is saved with it.
@@ -136,11 +192,14 @@ private:
         ReadTimeRepeats(p_, 1, p_.RunPosition[1]);
         ReconcileTrack2(p_);
         track1Measured_ = true;
-        for (p_.MeasurementNo = 1; p_.MeasurementNo <= p_.Repeats; ++p_.MeasurementNo) {
-            if (!Repeat(false)) {
+        sums_.assign(static_cast<std::size_t>(p_.Repeats) + 1, PerTrack<float>{0, 0});
+        for (int k = 1; k <= p_.Repeats; ++k) {
+            if (!Repeat(k, false)) {
                 break;
             }
-            completed_ = p_.MeasurementNo;
+            completed_ = k;
+            ApplyPendingStart(1);
+            ApplyPendingStart(2);
             WriteCounts(1);
             if (Measured(CodeAt(p_, 2)) && CodeAt(p_, 2) != u"SPE") {
                 WriteCounts(2);
@@ -148,12 +207,12 @@ private:
                 WriteRepeatCount(2);
             }
             SaveAfterRepeat();
-            RepeatDone(p_);
-            if (p_.InstrumentState == kStopped) {
+            RepeatDone(p_, k);
+            if (StopPressed()) {
                 break;
             }
         }
-        CallOperator(p_);
+        CallOperator(p_, Ending());
         if (completed_ > 0) {
             Evaluate(1);
         }
@@ -170,40 +229,62 @@ private:
         }
         ReadTimeRepeats(p_, 2, p_.RunPosition[2]);
         LimitCountingTime();
-        p_.InstrumentState = kReady;
-        SendTime();
+        if (!Ending()) {
+            SendTime();
+        }
         RunTable& table = p_.Tables[2];
         const int row = p_.RunPosition[2];
-        // Counted with track 1: exactly the repeats that gave track 1 its counts.
-        const int countedWithTrack1 = completed_;
-        completed_ = 0;
-        for (p_.MeasurementNo = 1; p_.MeasurementNo <= p_.Repeats; ++p_.MeasurementNo) {
-            if (track1Measured_) {
-                if (p_.MeasurementNo > countedWithTrack1) {
-                    break;
-                }
+        if (track1Measured_) {
+            // Counted with track 1: its counts went into the row with each
+            // of track 1's repeats, and stay as they are.
+            if (completed_ > 0) {
                 const QString start = p_.Tables[1].Cell(p_.RunPosition[1], StartTime);
                 table.SetCell(row, StartTime, start.isEmpty() ? FormatDateTime(p_.Time.Now()) : start);
-            } else if (!Repeat(true)) {
-                break;
             }
-            completed_ = p_.MeasurementNo;
-            if (code != u"SPE") {
-                WriteCounts(2);
-            } else {
-                WriteRepeatCount(2);
-            }
-            SaveAfterRepeat();
-            RepeatDone(p_);
-            if (p_.InstrumentState == kStopped) {
-                break;
+        } else {
+            sums_.assign(static_cast<std::size_t>(p_.Repeats) + 1, PerTrack<float>{0, 0});
+            for (int k = 1; k <= p_.Repeats && !Ending(); ++k) {
+                if (!Repeat(k, true)) {
+                    break;
+                }
+                completed_ = k;
+                ApplyPendingStart(2);
+                if (code != u"SPE") {
+                    WriteCounts(2);
+                } else {
+                    WriteRepeatCount(2);
+                }
+                SaveAfterRepeat();
+                RepeatDone(p_, k);
+                if (StopPressed()) {
+                    break;
+                }
             }
         }
-        CallOperator(p_);
+        CallOperator(p_, Ending());
         if (completed_ > 0) {
             Evaluate(2);
         }
         return true;
+    }
+
+    // A STOP pressed after the repeat's counts arrived ends the START after it.
+    bool StopPressed() {
+        if (p_.Instrument == InstrumentState::Stopped && !Ending()) {
+            result_.end = End::Stopped;
+        }
+        return Ending();
+    }
+
+    void ApplyPendingStart(int track) {
+        PendingStart& pending = pending_[track];
+        const int row = p_.RunPosition[track];
+        if (!pending.due || row <= 0) {
+            return;
+        }
+        pending.due = false;
+        p_.Tables[track].SetCell(row, StartTime, pending.startTime);
+        p_.Tables[track].SetCell(row, ParamB, pending.paramB);
     }
 
     void LimitCountingTime() {
@@ -212,78 +293,77 @@ private:
         }
     }
 
-    void SetHv(int code, float hv) {
+    bool SetHv(int code, float hv) {
         const auto [high, low] = EncodeWord(hv);
         QByteArray reply;
-        SendCommand(p_, code, high, low, reply);
+        return Going(SendCommand(p_, code, high, low, reply), code);
     }
 
-    void SendTime() {
+    bool SendTime() {
         const auto [high, low] = EncodeWord(p_.MeasureTime);
         QByteArray reply;
-        SendCommand(p_, kSetTime, high, low, reply);
-        WaitSeconds(p_, 0.5);
+        if (!Going(SendCommand(p_, kSetTime, high, low, reply), kSetTime)) {
+            return false;
+        }
+        return Wait(0.5, kSetTime);
     }
 
     // One repeat on the instrument: time, start, the wait, the transfer and
-    // its sums. False when the repeat was stopped before its counts arrived.
-    bool Repeat(bool twice) {
+    // its sums. False when it delivered no counts: the START ends then.
+    bool Repeat(int k, bool twice) {
         LimitCountingTime();
-        RepeatBegins(p_);
-        p_.InstrumentState = kReady;
-        SendTime();
-        // A STOP during the counting time's command or the wait after it
-        // ends the run before a start goes out.
-        if (p_.InstrumentState == kStopped) {
+        RepeatBegins(p_, k);
+        if (!SendTime()) {
             return false;
         }
-        p_.InstrumentState = kReady;
         QByteArray reply;
-        SendCommand(p_, kStart, 0, 0, reply);
-        if (p_.InstrumentState == kStopped) {
+        if (!Going(SendCommand(p_, kStart, 0, 0, reply, k), kStart)) {
             return false;
         }
-        WaitSeconds(p_, 1);
-        p_.InstrumentState = kReady;
-        SendCommand(p_, kTransfer, 0, 0, reply);
-        // A STOP in the first of two transfers holds for the second too.
-        if (twice && p_.InstrumentState != kStopped) {
-            p_.InstrumentState = kReady;
-            SendCommand(p_, kTransfer, 0, 0, reply);
+        if (!Wait(1, kStart)) {
+            return false;
+        }
+        CommandOutcome transfer = SendCommand(p_, kTransfer, 0, 0, reply);
+        if (twice && Succeeded(transfer)) {
+            transfer = SendCommand(p_, kTransfer, 0, 0, reply);
         }
         p_.RoiMode = 1;
-        // A transfer cut short by STOP delivers no counts: the repeat is not
-        // completed and adds nothing to the row.
-        if (p_.InstrumentState == kStopped) {
+        if (!Going(transfer, kTransfer)) {
             return false;
         }
-        DecodeTransfer(p_, reply, p_.MeasurementNo);
-        for (int t = 1; t <= 2; ++t) {
-            float total = 0;
-            for (int j = 1; j <= p_.MeasurementNo && j < static_cast<int>(p_.RoiSums.size()); ++j) {
-                total += p_.RoiSums[static_cast<std::size_t>(j)][t];
-            }
-            p_.RoiSums[0][t] = total;
+        const auto sums = DecodeTransfer(p_, reply);
+        if (!sums) {
+            return Going(CommandOutcome::ReplyShort, kTransfer);
         }
+        sums_[static_cast<std::size_t>(k)] = {static_cast<float>(sums->first),
+                                              static_cast<float>(sums->second)};
         return true;
+    }
+
+    float Total(int track) const {
+        float total = 0;
+        for (int j = 1; j <= completed_ && j < static_cast<int>(sums_.size()); ++j) {
+            total += sums_[static_cast<std::size_t>(j)][track];
+        }
+        return total;
     }
 
     void WriteRepeatCount(int track) {
         const int row = p_.RunPosition[track];
-        if (row <= 0 || p_.MeasurementNo > 3) {
+        const int k = completed_;
+        if (row <= 0 || k > 3) {
             return;
         }
         // The first counts of this measurement replace all repeat cells of
         // an earlier one, so that the row never shows repeats it did not
         // count now (a STOP, or fewer repeats than last time).
-        if (p_.MeasurementNo == 1) {
-            for (int k = 1; k < 3; ++k) {
-                p_.Tables[track].SetCell(row, N1 + k, QString());
+        if (k == 1) {
+            for (int j = 1; j < 3; ++j) {
+                p_.Tables[track].SetCell(row, N1 + j, QString());
             }
         }
-        p_.Tables[track].SetCell(
-            row, N1 + p_.MeasurementNo - 1,
-            FormatNumber(p_.RoiSums[static_cast<std::size_t>(p_.MeasurementNo)][track], u"######0"));
+        p_.Tables[track].SetCell(row, N1 + k - 1,
+                                 FormatNumber(sums_[static_cast<std::size_t>(k)][track], u"######0"));
     }
 
     void WriteCounts(int track) {
@@ -292,8 +372,8 @@ private:
             return;
         }
         const QString code = CodeAt(p_, track);
-        const QString pair = FormatNumber(p_.RoiSums[0][track], u"######0") + u'/' +
-                             FormatNumber(p_.MeasurementNo * p_.MeasureTime, u"#####0");
+        const QString pair = FormatNumber(Total(track), u"######0") + u'/' +
+                             FormatNumber(completed_ * p_.MeasureTime, u"#####0");
         if (code == u"POZ") {
             p_.Tables[track].SetCell(row, BackgroundCounts, pair);
         } else if (code == u"VZO" || code == u"UCI" || code == u"PRB") {
@@ -334,7 +414,7 @@ private:
                 table.SetCell(row, BackgroundCounts,
                               FormatNumber(background.counts, u"#####0") + u'/' +
                                   FormatNumber(background.time, u"#####0"));
-                SaveChamberBackground(p_, track, row, p_.RoiSums[0][track], background.time, true);
+                SaveChamberBackground(p_, track, row, Total(track), background.time, true);
             });
         } else if (code == u"VZO") {
             zeroQuantiles_.BeforeSampleRow();
@@ -357,20 +437,31 @@ private:
 
     Program& p_;
     const RunWindows& w_;
+    PerTrack<PendingStart> pending_;
     bool track1Measured_ = false;
     ZeroQuantileNotice zeroQuantiles_{p_};
+    // The window sums of each repeat of the phase under way (index 1..).
+    std::vector<PerTrack<float>> sums_;
     // Repeats of the phase under way that delivered their counts; a row
     // without any is not evaluated, so no result comes from empty counts.
     int completed_ = 0;
+    StartOutcome result_;
 };
+
+StartOutcome RunRowsWith(Program& program, const RunWindows& windows,
+                         PerTrack<PendingStart> pending) {
+    return Run(program, windows, std::move(pending)).Execute();
+}
 
 }  // namespace
 
-void RunRows(Program& program, const RunWindows& windows) { Run(program, windows).Execute(); }
+StartOutcome RunRows(Program& program, const RunWindows& windows) {
+    return RunRowsWith(program, windows, {});
+}
 
-void START_MERENI(Program& p, const RunWindows& windows) {
+StartOutcome START_MERENI(Program& p, const RunWindows& windows) {
     if (RefuseInstrumentValues(p, RunValuesProblem(p.settings))) {
-        return;
+        return {};
     }
     for (int t = 1; t <= 2; ++t) {
         p.Tables[t].SetCurrentCell(p.Tables[t].CurrentRow(), 1);
@@ -380,7 +471,7 @@ void START_MERENI(Program& p, const RunWindows& windows) {
     // into: the operator saves the tables under another name first.
     if (!p.ResultsFilePath.isEmpty()) {
         if (SaveWouldDestroy(p, p.ResultsFilePath)) {
-            return;
+            return {};
         }
         for (int t = 1; t <= 2; ++t) {
             p.RunPosition[t] = std::min(p.RunPosition[t] + 1, static_cast<int>(rows));
@@ -388,7 +479,7 @@ void START_MERENI(Program& p, const RunWindows& windows) {
     } else {
         const QString path = AskResultsFile(p);
         if (path.isEmpty() || SaveWouldDestroy(p, path)) {
-            return;
+            return {};
         }
         p.ResultsFilePath = path;
         p.RunPosition = {1, 1};
@@ -399,18 +490,19 @@ void START_MERENI(Program& p, const RunWindows& windows) {
                             : std::optional<std::pair<int, int>>{};
     p.RunPosition = chosen ? PerTrack<int>{chosen->first, chosen->second} : PerTrack<int>{0, 0};
     if (p.RunPosition[1] == 0 && p.RunPosition[2] == 0) {
-        return;
+        return {};
     }
     if (!ConfirmMeasuringAtZeroHv(p, p.RunPosition) || !EnoughRoomForRun(p) ||
         RefuseSpectrumTargets(p)) {
         for (int t = 1; t <= 2; ++t) {
             p.RunPosition[t] = std::max(p.RunPosition[t] - 1, 0);  // proposed again next time
         }
-        return;
+        return {};
     }
+    PerTrack<PendingStart> pending;
     for (int t = 1; t <= 2; ++t) {
         if (p.RunPosition[t] > 0 && !CodeAt(p, t).isEmpty()) {
-            NoteStart(p, t);
+            pending[t] = NoteStart(p, t);
         }
     }
     if (windows.lockInterface) {
@@ -419,13 +511,14 @@ void START_MERENI(Program& p, const RunWindows& windows) {
     p.RunInProgress = -1;
     p.Log().Add(RunStartEvent(p));
     BeginStartProgress(p);
-    RunRows(p, windows);
-    p.Log().Add(RunEndEvent(p));
-    EndStartProgress(p);
+    const StartOutcome outcome = RunRowsWith(p, windows, std::move(pending));
+    p.Log().Add(RunEndEvent(outcome));
+    EndStartProgress(p, outcome);
     p.RunInProgress = 0;
     if (windows.lockInterface) {
         windows.lockInterface(false);
     }
+    return outcome;
 }
 
 }  // namespace kaven

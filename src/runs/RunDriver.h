@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/CommandOutcome.h"
+
 #include <functional>
 #include <optional>
 #include <utility>
@@ -21,11 +23,27 @@ struct RunWindows {
     std::function<void(int track)> focusTable;
 };
 
+// How a START ended, as the journal, the status line and kaven-cli's exit
+// code tell it.
+struct StartOutcome {
+    enum class End {
+        NotRun,      // refused, or no row chosen
+        Completed,   // every repeat asked for delivered its counts
+        Stopped,     // the operator's STOP (or quitting) ended it
+        Failed,      // a command failed: `failure` says how, `failedCode` which one
+        EntryError,  // a row's entry check ended it (`entryTrack`)
+    };
+    End end = End::NotRun;
+    CommandOutcome failure = CommandOutcome::Done;
+    int failedCode = 0;
+    int entryTrack = 0;
+};
+
 // The START of the main window: names the results file when none is named
 // yet (or moves both run positions one row down), lets the operator choose
 // the rows, notes their start times and factor B, and measures them with the
 // interface locked but for STOP.
-void START_MERENI(Program& program, const RunWindows& windows);
+StartOutcome START_MERENI(Program& program, const RunWindows& windows);
 
 // Measures and evaluates the rows at both run positions: both tracks' voltages,
 // then track 1's row (and with it track 2's, counted at the same time) in its
@@ -33,9 +51,11 @@ void START_MERENI(Program& program, const RunWindows& windows);
 // evaluation by kind; then track 2's row on its own when track 1 measured
 // nothing; at the end the results file is saved. After every completed repeat
 // the results file is saved as well, so a crash or a power cut in a long
-// series loses at most the repeat in progress. After a STOP every row is
-// evaluated with exactly the repeats that delivered their counts (counts over
-// their number times t); a row without any is not evaluated at all.
-void RunRows(Program& program, const RunWindows& windows);
+// series loses at most the repeat in progress. A repeat is completed only
+// when its transfer block was decoded. After a STOP or a failed command
+// every row is evaluated with exactly the repeats that delivered their
+// counts (counts over their number times t); a row without any keeps what
+// it held before the START, its start time and factor B included.
+StartOutcome RunRows(Program& program, const RunWindows& windows);
 
 }  // namespace kaven

@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "base/NumberFormat.h"
+#include "runs/RunDriver.h"
 
 #include <QDir>
 
@@ -25,15 +26,21 @@ QString RunStartEvent(const Program& p) {
                                               Track(p, 1), Track(p, 2));
 }
 
-QString RunEndEvent(const Program& p) {
-    switch (p.InstrumentState) {
-        case kStopped:
-            return u"START ukončen: přerušen (STOP nebo porucha spojení)"_s;
-        case kTimedOut:
-            return u"START ukončen: chyba, přístroj neukončil měření"_s;
-        default:
+QString RunEndEvent(const StartOutcome& outcome) {
+    switch (outcome.end) {
+        case StartOutcome::End::Completed:
             return u"START ukončen: dokončen"_s;
+        case StartOutcome::End::Stopped:
+            return u"START ukončen: zastaven (STOP)"_s;
+        case StartOutcome::End::Failed:
+            return u"START ukončen: chyba, "_s + OutcomeReason(outcome.failure);
+        case StartOutcome::End::EntryError:
+            return u"START ukončen: chyba, řádek trasy %1 neprošel kontrolou zadání"_s.arg(
+                FormatNumber(outcome.entryTrack, u"0"));
+        case StartOutcome::End::NotRun:
+            break;
     }
+    return u"START ukončen: nic nebylo změřeno"_s;
 }
 
 }  // namespace kaven

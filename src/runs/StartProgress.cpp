@@ -10,6 +10,7 @@
 #include "base/TextNumbers.h"
 #include "link/FrameCodec.h"
 #include "link/LineTime.h"
+#include "runs/RunDriver.h"
 #include "runs/RunRowKinds.h"
 
 #include <algorithm>
@@ -86,38 +87,43 @@ void BeginStartProgress(Program& p) {
     p.Progress.Begin(plan);
 }
 
-void RepeatBegins(Program& p) {
-    p.Progress.UnitBegins(p.MeasurementNo, p.Repeats,
-                          p.settings.PortNumber != 0 ? p.MeasureTime : 0.0);
+void RepeatBegins(Program& p, int repeat) {
+    p.Progress.UnitBegins(repeat, p.Repeats, p.settings.PortNumber != 0 ? p.MeasureTime : 0.0);
 }
 
-void RepeatDone(Program& p) {
-    p.Progress.UnitDone(p.MeasurementNo);
+void RepeatDone(Program& p, int repeat) {
+    p.Progress.UnitDone(repeat);
 }
 
-void CallOperator(Program& p) {
-    p.Progress.OperatorCalled(p.InstrumentState == kStopped);
+void CallOperator(Program& p, bool stopped) {
+    p.Progress.OperatorCalled(stopped);
     p.Op.ShowFinishedNotice();
     p.Progress.OperatorAnswered();
 }
 
-void EndStartProgress(Program& p) {
+void EndStartProgress(Program& p, const StartOutcome& outcome) {
     RunProgress& progress = p.Progress;
     const bool began = progress.Active();
     progress.End();
     const QString at = FormatDateTime(p.Time.Now(), u"hh:nn");
-    if (!began || (progress.UnitsDone() == 0 && !progress.Stopped())) {
+    const bool cut =
+        outcome.end == StartOutcome::End::Stopped || outcome.end == StartOutcome::End::Failed;
+    if (!began || (progress.UnitsDone() == 0 && !cut)) {
         p.SetStatusText(u"START ukončen v "_s + at + u", nic nebylo změřeno."_s);
         return;
     }
     const RunProgress::Plan& plan = progress.Planned();
     const QString rows = RowsText(progress.MeasuredRows());
-    if (progress.Stopped()) {
+    if (cut) {
         const int done = progress.UnitsDone();
         const QString when =
             done > 0 ? u"po opakování "_s + FormatNumber(done, u"0") : u"před koncem opakování 1"_s;
+        // A failed command is named beside the count it left.
+        const QString why = outcome.end == StartOutcome::End::Failed
+                                ? u" (chyba: "_s + OutcomeReason(outcome.failure) + u')'
+                                : QString();
         p.SetStatusText(u"START zastaven v "_s + at + u" "_s + when + u" / "_s +
-                        FormatNumber(plan.units, u"0") + u": "_s + rows + u'.');
+                        FormatNumber(plan.units, u"0") + why + u": "_s + rows + u'.');
         return;
     }
     p.SetStatusText(u"START ukončen v "_s + at + u", změřeno: "_s + rows + u", "_s +

@@ -11,6 +11,7 @@
 #include "app/ui/QtOperator.h"
 #include "app/ui/QtSound.h"
 #include "link/InstrumentLink.h"
+#include "link/OutcomeNotice.h"
 #include "link/QtSerialPort.h"
 #include "runs/ui/Konec_mereni.h"
 #include "runs/ui/TrackWindow.h"
@@ -125,11 +126,16 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
         program.Log().Add(u"Převzat zámek složky: %1"_s.arg(lock.TakenOver()));
     }
     RemoveLeftoverSaves(program);
-    // Once the quit question is answered yes the program ends at once, even
-    // from inside a wait; the settings and the placement are already saved,
-    // and a run still under way is stopped and saved first.
-    MDIkaven window(program, [&lock, &program] {
-        EndRunForQuit(program);
+    // Once the quit question is answered yes the program ends; the settings
+    // and the placement are already saved. A run still under way is stopped
+    // first and ends as after STOP, its completed repeats evaluated and
+    // saved without a notice or a question; the program ends after it.
+    MDIkaven window(program, [&lock, &program, &op] {
+        if (program.RunInProgress != 0) {
+            op.SetLeaving(true);
+            SendStop(program);
+            return;
+        }
         program.Log().Add(u"Program ukončen"_s);
         lock.Release();
         std::fflush(nullptr);
@@ -164,7 +170,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     // One printer for the whole run, so that its set-up holds from print to print.
     ProgramPrinter printer;
     windows.print = [&program, &window, &printer] {
-        Form3 dialog(program, printer, window.windowTitle(), &window);
+        Form3 dialog(program, printer, window.Caption(), &window);
         dialog.exec();
     };
     const auto chambersChanged = [track1, track2] {
@@ -229,7 +235,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     }
     window.ArrangeTrackWindows();
     program.Port.SetPortNumber(program.settings.PortNumber);
-    CheckLink(program);
+    CheckLinkAsking(program);
     if (const QString open = ResultsFileToOpen(QCoreApplication::arguments()); !open.isEmpty()) {
         OpenResultsAtStart(program, open);
     }

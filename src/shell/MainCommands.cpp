@@ -192,14 +192,4 @@ void StopFromMenu(Program& p) {
     }
 }
 
-void EndRunForQuit(Program& p) {
-    if (p.RunInProgress == 0) {
-        return;
-    }
-    SendStop(p);
-    if (!p.ResultsFilePath.isEmpty()) {
-        SaveResultsFile(p, p.ResultsFilePath);
-    }
-}
-
 }  // namespace kaven

@@ -35,9 +35,4 @@ void OpenResultsAtStart(Program& program, const QString& path);
 // "Stop měření" of the menu: the stop command, then the stop sound.
 void StopFromMenu(Program& program);
 
-// The program ends while a run goes on: the instrument is stopped, so that it
-// does not go on counting for nobody, and the tables are saved into the
-// results file with every repeat completed so far.
-void EndRunForQuit(Program& program);
-
 }  // namespace kaven

@@ -2,6 +2,7 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "app/SerialPort.h"
 #include "app/ui/MDIkaven.h"
 #include "evaluation/TableEvaluation.h"
 #include "link/InstrumentLink.h"
@@ -261,6 +262,10 @@ void MainWindowMenus::BuildManualPanel() {
     strip->hide();
 }
 
+bool MainWindowMenus::InstrumentBusy() const {
+    return program_.Port.InExchange() || (windows_.instrumentBusy && windows_.instrumentBusy());
+}
+
 void MainWindowMenus::OpenPortDialog() {
     if (InstrumentBusy()) {
         return;
@@ -285,6 +290,7 @@ void MainWindowMenus::Start() {
         table->Table()->View()->setFocus();
     };
     Guarded([&] { START_MERENI(program_, run); });
+    window_.RunEnded();
 }
 
 void MainWindowMenus::LockForRun(bool running) {

@@ -69,7 +69,9 @@ private:
     void Arrange(int track1State, int track2State, bool sideBySide);
     void NewTables(bool fromToolbar);
     void PrintFromToolbar();
-    bool InstrumentBusy() const { return windows_.instrumentBusy && windows_.instrumentBusy(); }
+    // A command of the link on the port (the manual panel's too) or the
+    // plateau window's: nothing else that uses the port may start meanwhile.
+    bool InstrumentBusy() const;
     void OpenPortDialog();
 
     Program& program_;

@@ -193,7 +193,7 @@ TEST(Placement, WritesTenLabelledLines) {
 
 TEST(Quit, NoLeavesEverythingAsItWas) {
     TestProgram p;
-    p->InstrumentState = kMeasuring;
+    p->Instrument = InstrumentState::Measuring;
     EXPECT_FALSE(AskToQuit(*p));
     ASSERT_EQ(p.op.boxes.size(), 1);
     const auto& box = p.op.boxes[0];
@@ -203,7 +203,7 @@ TEST(Quit, NoLeavesEverythingAsItWas) {
     EXPECT_EQ(box.title, u"Otázka"_s);
     EXPECT_EQ(box.text, u"Chcete ukončit program KAVEN ?"_s);
     EXPECT_EQ(p.op.splashCloses, 1);
-    EXPECT_EQ(p->InstrumentState, kMeasuring);
+    EXPECT_EQ(p->Instrument, InstrumentState::Measuring);
     EXPECT_FALSE(QFileInfo::exists(p.File(u"kaven.cfg"_s)));
 }
 

@@ -4,6 +4,7 @@
 #include "link/CommandSet.h"
 #include "link/FrameCodec.h"
 #include "link/InstrumentLink.h"
+#include "link/OutcomeNotice.h"
 
 #include <QElapsedTimer>
 
@@ -53,12 +54,12 @@ TEST(SendCommand, HighVoltageOfTrackOne) {
     b.program.settings.Hv[1] = 650;
     QByteArray reply;
     const auto [high, low] = EncodeWord(650);
-    SendCommand(b.program, kSetHv1, high, low, reply);
+    EXPECT_EQ(SendCommand(b.program, kSetHv1, high, low, reply), CommandOutcome::Done);
     EXPECT_EQ(b.port.Written(), QByteArray("U") + Frame('L', 0x02, 0x8A));
     EXPECT_TRUE(b.op.statusTexts.contains(u"Nastavení VN na trase č. 1 U=650.0 [V] (1)"_s));
     EXPECT_EQ(b.op.statusTexts.last(), u"Napětí na TRASE č.1 nastaveno."_s);
     EXPECT_EQ(b.model.Hv(1), 650);
-    EXPECT_EQ(b.program.InstrumentState, kReady);
+    EXPECT_EQ(b.program.Instrument, InstrumentState::Ready);
     EXPECT_FALSE(b.port.IsOpen());
     EXPECT_TRUE(b.op.boxes.isEmpty());
 }
@@ -77,14 +78,12 @@ TEST(SendCommand, CountingTimeMessage) {
 TEST(SendCommand, WrongRepliesToAVoltageAreResentWithoutNewHandshakes) {
     LinkBench b(sim::Faults{.wrongLetter = -1});
     QByteArray reply;
-    SendCommand(b.program, kSetHv2, 1, 2, reply);
+    EXPECT_EQ(SendCommand(b.program, kSetHv2, 1, 2, reply), CommandOutcome::ReplyGarbled);
     EXPECT_EQ(b.Count(Frame('P', 1, 2)), 7);
     EXPECT_EQ(b.Count("U"), 1);
-    ASSERT_EQ(b.op.boxes.size(), 1);
-    EXPECT_EQ(b.op.boxes[0].icon, MessageIcon::Error);
-    EXPECT_EQ(b.op.boxes[0].text,
-              u"Nastala chyba při komunikaci s MCA...\rPC-MCA (komunikace - příkaz č.:2)"_s);
-    EXPECT_EQ(b.program.InstrumentState, kStopped);
+    // the link shows no box; how it ended is the caller's to tell
+    EXPECT_TRUE(b.op.boxes.isEmpty());
+    EXPECT_NE(b.program.Instrument, InstrumentState::Stopped);
 }
 
 TEST(SendCommand, StartRejectedFourTimesRestartsWithAHandshake) {
@@ -93,7 +92,7 @@ TEST(SendCommand, StartRejectedFourTimesRestartsWithAHandshake) {
     b.model.TakeOutput(10);
     b.program.MeasureTime = 1;
     QByteArray reply;
-    SendCommand(b.program, kStart, 0, 0, reply);
+    EXPECT_EQ(SendCommand(b.program, kStart, 0, 0, reply), CommandOutcome::Done);
     // frames 1-3 resent directly; after the fourth a handshake and a restart
     // with its own handshake; the fifth frame is answered
     EXPECT_EQ(b.port.Written(), QByteArray("U") + Frame('S') + Frame('S') + Frame('S') +
@@ -107,22 +106,20 @@ TEST(SendCommand, StartRejectedFourTimesRestartsWithAHandshake) {
 TEST(SendCommand, StartNeverAcceptedGivesUpAfterSevenFrames) {
     LinkBench b(sim::Faults{.wrongLetter = -1});
     QByteArray reply;
-    SendCommand(b.program, kStart, 0, 0, reply);
+    EXPECT_EQ(SendCommand(b.program, kStart, 0, 0, reply), CommandOutcome::ReplyGarbled);
     EXPECT_EQ(b.Count(Frame('S')), 7);
-    ASSERT_EQ(b.op.boxes.size(), 1);
-    EXPECT_EQ(b.op.boxes[0].text, u"Nastala chyba při komunikaci s MCA...\rPC-MCA (start)"_s);
-    EXPECT_EQ(b.program.InstrumentState, kStopped);
+    EXPECT_TRUE(b.op.boxes.isEmpty());
 }
 
 TEST(SendCommand, ShortTransferIsRepeatedWithANewHandshake) {
     LinkBench b(sim::Faults{.shortTransfer = 1});
     QByteArray reply;
-    SendCommand(b.program, kTransfer, 0, 0, reply);
+    EXPECT_EQ(SendCommand(b.program, kTransfer, 0, 0, reply), CommandOutcome::Done);
     EXPECT_EQ(b.port.Written(), QByteArray("U") + Frame('R') + "U" + Frame('R'));
     EXPECT_TRUE(b.op.statusTexts.contains(u"Nepřišla žádná odpověď"_s));
     EXPECT_EQ(b.op.statusTexts.last(), u"Data byla přenesena."_s);
     EXPECT_EQ(reply.size(), 1027);
-    EXPECT_EQ(b.program.InstrumentState, kReady);
+    EXPECT_EQ(b.program.Instrument, InstrumentState::Ready);
     ASSERT_FALSE(b.op.progress.isEmpty());
     EXPECT_EQ(b.op.progress.first(), std::make_pair(0, 1030));
     EXPECT_EQ(b.op.progress.last().first, -1);  // hidden at the end
@@ -131,11 +128,9 @@ TEST(SendCommand, ShortTransferIsRepeatedWithANewHandshake) {
 TEST(SendCommand, TransferAlwaysShortGivesUp) {
     LinkBench b(sim::Faults{.shortTransfer = -1});
     QByteArray reply;
-    SendCommand(b.program, kTransfer, 0, 0, reply);
+    EXPECT_EQ(SendCommand(b.program, kTransfer, 0, 0, reply), CommandOutcome::ReplyShort);
     EXPECT_EQ(b.Count(Frame('R')), 7);
-    ASSERT_EQ(b.op.boxes.size(), 1);
-    EXPECT_EQ(b.op.boxes[0].text, u"Nastala chyba při komunikaci s MCA...\rPC-MCA (přenos)"_s);
-    EXPECT_EQ(b.program.InstrumentState, kStopped);
+    EXPECT_TRUE(b.op.boxes.isEmpty());
     EXPECT_LT(b.clock.MonotonicMs(), 7 * 4000 + 10000);
 }
 
@@ -151,18 +146,19 @@ TEST(SendCommand, SplitAndSlowRepliesAreReassembled) {
         SendCommand(b.program, kTransfer, 0, 0, reply);
         EXPECT_EQ(b.Count(Frame('R')), 1) << "split " << faults.split << " baud " << baud;
         EXPECT_EQ(reply.size(), 1027);
-        EXPECT_EQ(b.program.InstrumentState, kReady);
+        EXPECT_EQ(b.program.Instrument, InstrumentState::Ready);
     }
 }
 
 TEST(SendCommand, SilentInstrumentEndsInTheHandshake) {
     LinkBench b(sim::Faults{.silent = true});
     QByteArray reply;
-    SendCommand(b.program, kSetHv1, 2, 0x8A, reply);
+    EXPECT_EQ(SendCommand(b.program, kSetHv1, 2, 0x8A, reply), CommandOutcome::NoAnswer);
     EXPECT_EQ(b.port.Written(), QByteArray("UU") + "U" + kStopFrame + "U" + kStopFrame + "U");
     EXPECT_EQ(b.op.statusTexts.last(), u"Nepřišla odpověď..."_s);
     EXPECT_TRUE(b.op.boxes.isEmpty());
-    EXPECT_EQ(b.program.InstrumentState, kMeasuring);  // as the handshake leaves it
+    // the handshake's own stop frames stop the instrument, not the program's work
+    EXPECT_EQ(b.program.Instrument, InstrumentState::Ready);
     EXPECT_GE(b.clock.MonotonicMs(), 1500);
     EXPECT_LT(b.clock.MonotonicMs(), 1700);
 }
@@ -170,14 +166,14 @@ TEST(SendCommand, SilentInstrumentEndsInTheHandshake) {
 TEST(SendCommand, RefusedWhileStoppedAndSkippedWithoutAPort) {
     LinkBench b;
     QByteArray reply;
-    b.program.InstrumentState = kStopped;
-    SendCommand(b.program, kTransfer, 0, 0, reply);
+    b.program.Instrument = InstrumentState::Stopped;
+    EXPECT_EQ(SendCommand(b.program, kTransfer, 0, 0, reply), CommandOutcome::Stopped);
     EXPECT_TRUE(b.port.Written().isEmpty());
     EXPECT_TRUE(b.op.statusTexts.isEmpty());
 
-    b.program.InstrumentState = kReady;
+    ClearStop(b.program);
     b.program.settings.PortNumber = 0;
-    SendCommand(b.program, kTransfer, 0, 0, reply);
+    EXPECT_EQ(SendCommand(b.program, kTransfer, 0, 0, reply), CommandOutcome::NoInstrument);
     EXPECT_TRUE(b.port.Written().isEmpty());
     EXPECT_EQ(b.port.Opens(), 0);
 }
@@ -185,16 +181,15 @@ TEST(SendCommand, RefusedWhileStoppedAndSkippedWithoutAPort) {
 TEST(MeasurementWait, EndsWhenTheDataArrives) {
     LinkBench b;
     b.program.MeasureTime = 120;
-    b.program.MeasurementNo = 2;
     b.program.RunPosition = {3, 0};
     QByteArray reply;
     SendCommand(b.program, kSetTime, 0, 120, reply);
-    SendCommand(b.program, kStart, 0, 0, reply);
+    EXPECT_EQ(SendCommand(b.program, kStart, 0, 0, reply, 2), CommandOutcome::Done);
     EXPECT_TRUE(b.op.statusTexts.contains(u"Měření je nastartované."_s));
     EXPECT_TRUE(b.op.statusTexts.contains(
         u"TRASA 1 pozice: 3 , TRASA 2 pozice: 0 , Probíhá měření č.:2, zbývající čas:60 s"_s));
     EXPECT_EQ(b.op.statusTexts.last(), u"Měření bylo ukončeno."_s);
-    EXPECT_EQ(b.program.InstrumentState, kMeasuring);
+    EXPECT_EQ(b.program.Instrument, InstrumentState::Measuring);
     EXPECT_EQ(reply.size(), 1027);
     EXPECT_GE(b.clock.MonotonicMs(), 120000);
     EXPECT_LT(b.clock.MonotonicMs(), 122000);
@@ -207,12 +202,15 @@ TEST(MeasurementWait, TimesOutThirtySecondsPastTheCountingTime) {
     QByteArray reply;
     QElapsedTimer real;
     real.start();
-    SendCommand(b.program, kStart, 0, 0, reply);
+    const CommandOutcome outcome = SendCommand(b.program, kStart, 0, 0, reply);
+    EXPECT_EQ(outcome, CommandOutcome::NotEnded);
     EXPECT_LT(real.elapsed(), 2000);
     EXPECT_GE(b.clock.MonotonicMs(), 90000);
     EXPECT_LT(b.clock.MonotonicMs(), 91500);
-    EXPECT_EQ(b.program.InstrumentState, kTimedOut);
+    EXPECT_EQ(b.program.Instrument, InstrumentState::TimedOut);
     EXPECT_TRUE(b.op.statusTexts.contains(u"Měření bylo ukončeno ..."_s));
+    EXPECT_TRUE(b.op.boxes.isEmpty());
+    TellCommandFailure(b.program, kStart, outcome);
     ASSERT_EQ(b.op.boxes.size(), 1);
     EXPECT_EQ(b.op.boxes[0].title, u"Chyba měření"_s);
     EXPECT_EQ(b.op.boxes[0].text, u"POZOR, TK0418 neukončil měření, bylo ukončeno programem !"_s);
@@ -225,16 +223,16 @@ TEST(MeasurementWait, StopDuringTheWait) {
     b.model.TakeOutput(10);
     b.program.MeasureTime = 600;
     b.clock.onPump = [&] {
-        if (b.clock.MonotonicMs() > 5000 && b.program.InstrumentState == kMeasuring) {
+        if (b.clock.MonotonicMs() > 5000 && b.program.Instrument == InstrumentState::Measuring) {
             SendStop(b.program);  // the STOP button, pressed while the wait runs
         }
     };
     QByteArray reply;
-    SendCommand(b.program, kStart, 0, 0, reply);
+    EXPECT_EQ(SendCommand(b.program, kStart, 0, 0, reply), CommandOutcome::Stopped);
     b.clock.onPump = nullptr;
     EXPECT_TRUE(b.op.statusTexts.contains(u"Měření bylo ukončeno příkazem STOP..."_s));
     EXPECT_EQ(b.op.statusTexts.last(), u"Přišla odpověď stav STOP..."_s);
-    EXPECT_EQ(b.program.InstrumentState, kStopped);
+    EXPECT_EQ(b.program.Instrument, InstrumentState::Stopped);
     EXPECT_EQ(b.Count(kStopFrame), 2);
     EXPECT_FALSE(b.model.Measuring());
     EXPECT_LT(b.clock.MonotonicMs(), 6000);
@@ -243,12 +241,46 @@ TEST(MeasurementWait, StopDuringTheWait) {
 TEST(SendCommand, DeviceVanishingMidTransferFailsWithoutHanging) {
     LinkBench b(sim::Faults{.vanishInTransfer = true});
     QByteArray reply;
-    SendCommand(b.program, kTransfer, 0, 0, reply);
-    EXPECT_NE(b.program.InstrumentState, kReady);
-    EXPECT_EQ(b.op.statusTexts.last(), u"Nepřišla odpověď..."_s);
-    EXPECT_LT(b.clock.MonotonicMs(), 10000);
-    SendCommand(b.program, kSetHv1, 0, 0, reply);  // the next command fails the same way
-    EXPECT_EQ(b.op.statusTexts.last(), u"Nepřišla odpověď..."_s);
+    EXPECT_EQ(SendCommand(b.program, kTransfer, 0, 0, reply), CommandOutcome::PortLost);
+    // at once, not after the timeouts of seven frames
+    EXPECT_LT(b.clock.MonotonicMs(), 2000);
+    // the next command fails the same way
+    EXPECT_EQ(SendCommand(b.program, kSetHv1, 0, 0, reply), CommandOutcome::PortLost);
+}
+
+// The boxes the callers show for an outcome, in the program's words.
+TEST(TellCommandFailure, EachOutcomeItsBox) {
+    const QString giveUp = u"Nastala chyba při komunikaci s MCA...\r"_s;
+    struct Case {
+        int code;
+        CommandOutcome outcome;
+        QString title;
+        QString text;
+    };
+    const Case cases[] = {
+        {kSetHv2, CommandOutcome::ReplyGarbled, u"Chyba"_s, giveUp + u"PC-MCA (komunikace - příkaz č.:2)"_s},
+        {kStart, CommandOutcome::GaveUp, u"Chyba"_s, giveUp + u"PC-MCA (start)"_s},
+        {kTransfer, CommandOutcome::ReplyShort, u"Chyba"_s, giveUp + u"PC-MCA (přenos)"_s},
+        {kTransfer, CommandOutcome::ReplyLong, u"Chyba"_s, giveUp + u"PC-MCA (přenos)"_s},
+        {kTransfer, CommandOutcome::PortLost, u"Chyba"_s, giveUp + u"PC-MCA (přenos)"_s},
+        {kStart, CommandOutcome::NotEnded, u"Chyba měření"_s,
+         u"POZOR, TK0418 neukončil měření, bylo ukončeno programem !"_s},
+    };
+    for (const Case& c : cases) {
+        LinkBench b;
+        TellCommandFailure(b.program, c.code, c.outcome);
+        ASSERT_EQ(b.op.boxes.size(), 1) << c.text.toStdString();
+        EXPECT_EQ(b.op.boxes[0].icon, MessageIcon::Error);
+        EXPECT_EQ(b.op.boxes[0].title, c.title);
+        EXPECT_EQ(b.op.boxes[0].text, c.text);
+        EXPECT_FALSE(OutcomeReason(c.outcome).isEmpty());
+    }
+    for (const CommandOutcome quiet : {CommandOutcome::Done, CommandOutcome::NoInstrument,
+                                       CommandOutcome::Stopped, CommandOutcome::NoAnswer}) {
+        LinkBench b;
+        TellCommandFailure(b.program, kStart, quiet);
+        EXPECT_TRUE(b.op.boxes.isEmpty());
+    }
 }
 
 TEST(CommandSet, TimeoutsGrowOnSlowLines) {
@@ -272,7 +304,7 @@ TEST(SendCommand, ATransferAt2400BitPerSecondArrivesInItsFirstFrame) {
     QByteArray reply;
     SendCommand(b.program, kTransfer, 0, 0, reply);
     EXPECT_EQ(reply.size(), 1027);
-    EXPECT_EQ(b.program.InstrumentState, kReady);
+    EXPECT_EQ(b.program.Instrument, InstrumentState::Ready);
     EXPECT_EQ(b.Count("R"), 1);
     EXPECT_TRUE(b.op.statusTexts.contains(u"Data byla přenesena."_s));
 }

@@ -41,50 +41,42 @@ TEST(DecodeTransfer, CountsAndWindowSums) {
     p->settings.MeasureRoiLow = {1, 11};
     p->settings.MeasureRoiHigh = {255, 255};
     p->RoiMode = 1;
-    DecodeTransfer(*p, Block(), 2);
+    const auto sums = DecodeTransfer(*p, Block());
     EXPECT_EQ(p->Spectrum.RawSpectra[1], 258);
     EXPECT_EQ(p->Spectrum.RawSpectra[256], 7);
     EXPECT_EQ(p->Spectrum.RawSpectra[512], 65296);
     EXPECT_EQ(p->Spectrum.RawSpectra[266], 100);
-    EXPECT_EQ(p->RoiSums[2][1], 258.0f);  // channel 256 lies outside 1..255
-    EXPECT_EQ(p->RoiSums[2][2], 200.0f);  // channels 11 and 12
+    ASSERT_TRUE(sums);
+    EXPECT_EQ(sums->first, 258);   // channel 256 lies outside 1..255
+    EXPECT_EQ(sums->second, 200);  // channels 11 and 12
 
     p->RoiMode = 0;  // the whole spectrum
-    DecodeTransfer(*p, Block(), 1);
-    EXPECT_EQ(p->RoiSums[1][1], 265.0f);
-    EXPECT_EQ(p->RoiSums[1][2], 300.0f + 65296.0f);
+    EXPECT_EQ(DecodeTransfer(*p, Block()), (WindowSumPair{265, 300 + 65296}));
 }
 
-TEST(DecodeTransfer, WrongLengthKeepsTheSpectraAndGivesZeroSums) {
+// A reply of the wrong length delivered no counts: nothing, not zeros.
+TEST(DecodeTransfer, WrongLengthKeepsTheSpectraAndDeliversNothing) {
     TestProgram p;
     p->settings.PortNumber = 1;
-    DecodeTransfer(*p, Block(), 0);
-    p->RoiSums[2] = {5, 5};
+    ASSERT_TRUE(DecodeTransfer(*p, Block()));
     for (const qsizetype length : {1026, 1028, 0}) {
-        DecodeTransfer(*p, QByteArray(length, '\x11'), 2);
+        EXPECT_FALSE(DecodeTransfer(*p, QByteArray(length, '\x11'))) << length;
         EXPECT_EQ(p->Spectrum.RawSpectra[1], 258) << length;
-        EXPECT_EQ(p->RoiSums[2][1], 0.0f);
-        EXPECT_EQ(p->RoiSums[2][2], 0.0f);
     }
 }
 
-TEST(DecodeTransfer, StepZeroTouchesNoSumsAndABadWindowSumsNothing) {
+TEST(DecodeTransfer, ABadWindowSumsNothing) {
     TestProgram p;
     p->settings.PortNumber = 1;
-    p->RoiSums[1] = {9, 9};
-    DecodeTransfer(*p, Block(), 0);
-    EXPECT_EQ(p->RoiSums[1][1], 9.0f);
     p->settings.PlateauRoiLow = {200, 1};
     p->settings.PlateauRoiHigh = {100, 400};  // reversed, and beyond the spectrum
     p->RoiMode = 2;
-    DecodeTransfer(*p, Block(), 3);
-    EXPECT_EQ(p->RoiSums[3][1], 0.0f);
-    EXPECT_EQ(p->RoiSums[3][2], 300.0f + 65296.0f);
+    EXPECT_EQ(DecodeTransfer(*p, Block()), (WindowSumPair{0, 300 + 65296}));
 }
 
 TEST(DecodeTransfer, WithoutAnInstrumentCountsAreSimulated) {
     TestProgram p;
-    DecodeTransfer(*p, QByteArray(), 1);
+    const auto sums = DecodeTransfer(*p, QByteArray());
     int distinct = 0;
     for (std::size_t i = 1; i <= 512; ++i) {
         const int n = p->Spectrum.RawSpectra[i];
@@ -93,7 +85,23 @@ TEST(DecodeTransfer, WithoutAnInstrumentCountsAreSimulated) {
         distinct += n != p->Spectrum.RawSpectra[1] ? 1 : 0;
     }
     EXPECT_GT(distinct, 400);
-    EXPECT_GT(p->RoiSums[1][1], 0.0f);
+    ASSERT_TRUE(sums);
+    EXPECT_GT(sums->first, 0);
+}
+
+// A late byte ahead of the block (a stale "U") shifts nothing: the block is
+// the last 1027 bytes when they begin with the echo, and nothing otherwise.
+TEST(FindTransferBlock, TakesTheBlockBehindStaleBytesOnly) {
+    const QByteArray block = QByteArray(1, 'R') + Block().mid(1);
+    EXPECT_EQ(FindTransferBlock(block), block);
+    EXPECT_EQ(FindTransferBlock("U" + block), block);
+    EXPECT_EQ(FindTransferBlock("UU" + block), block);
+    EXPECT_FALSE(FindTransferBlock(block + "U"));
+    EXPECT_FALSE(FindTransferBlock(block.left(1026)));
+    EXPECT_FALSE(FindTransferBlock(QByteArray()));
+    QByteArray noEcho = "U" + block;
+    noEcho[1] = 'X';
+    EXPECT_FALSE(FindTransferBlock(noEcho));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "link/CommandExecutor.h"
 #include "link/CommandSet.h"
+#include "link/OutcomeNotice.h"
 
 #include "LinkBench.h"
 
@@ -14,20 +15,20 @@ namespace {
 
 TEST(CheckLink, HealthyInstrumentInOnePass) {
     LinkBench b;
-    b.program.InstrumentState = kStopped;
-    CheckLink(b.program);
+    b.program.Instrument = InstrumentState::Stopped;
+    CheckLinkAsking(b.program);
     EXPECT_EQ(b.port.Written(), QByteArray("U") + QByteArray("H\0\0", 3));
     EXPECT_EQ(b.op.statusTexts.last(), u"Přišla odpověď..."_s);
     EXPECT_TRUE(b.op.linkUp);
     EXPECT_FALSE(b.op.linkPicture);
-    EXPECT_EQ(b.program.InstrumentState, kReady);
+    EXPECT_EQ(b.program.Instrument, InstrumentState::Ready);
     EXPECT_TRUE(b.port.IsOpen());
     EXPECT_TRUE(b.op.boxes.isEmpty());
 }
 
 TEST(CheckLink, SilentInstrumentFailsOnce) {
     LinkBench b(sim::Faults{.silent = true});
-    CheckLink(b.program);
+    CheckLinkAsking(b.program);
     ASSERT_EQ(b.op.boxes.size(), 1);
     EXPECT_EQ(b.op.boxes[0].title, u"Chyba komunikace"_s);
     EXPECT_EQ(b.op.boxes[0].text, u"Komunikace s MCA nenavázána."_s);
@@ -41,7 +42,7 @@ TEST(CheckLink, NoAnswerToTheStopFrameAsksAfterFivePasses) {
     LinkBench b(sim::Faults{.noStopReply = true});
     b.op.AnswerNext(true);   // try again: five more passes
     b.op.AnswerNext(false);  // then give up
-    CheckLink(b.program);
+    CheckLinkAsking(b.program);
     EXPECT_EQ(b.Count(QByteArray("H\0\0", 3)), 10);
     ASSERT_EQ(b.op.boxes.size(), 2);
     for (const auto& box : b.op.boxes) {
@@ -58,7 +59,7 @@ TEST(CheckLink, NoAnswerToTheStopFrameAsksAfterFivePasses) {
 TEST(CheckLink, WithoutAPortNothingIsOpened) {
     LinkBench b;
     b.program.settings.PortNumber = 0;
-    CheckLink(b.program);
+    CheckLinkAsking(b.program);
     EXPECT_EQ(b.port.Opens(), 0);
     EXPECT_FALSE(b.op.linkPicture);
     EXPECT_TRUE(b.op.statusTexts.isEmpty());
@@ -67,7 +68,7 @@ TEST(CheckLink, WithoutAPortNothingIsOpened) {
 TEST(Handshake, StopSoundOnlyWithASoundDevice) {
     LinkBench b(sim::Faults{.silent = true});
     b.program.WaveDeviceCount = 1;
-    EXPECT_EQ(Handshake(b.program), 1);
+    EXPECT_EQ(Handshake(b.program), CommandOutcome::NoAnswer);
     EXPECT_EQ(b.sound.played.size(), 2);
     EXPECT_TRUE(b.sound.played[0].endsWith(u"stop.wav (wait)"_s));
 }
@@ -85,7 +86,7 @@ TEST(WaitSeconds, StopEndsItEarly) {
     LinkBench b;
     b.clock.onPump = [&] {
         if (b.clock.MonotonicMs() >= 1000) {
-            b.program.InstrumentState = kStopped;
+            b.program.Instrument = InstrumentState::Stopped;
         }
     };
     WaitSeconds(b.program, 60);
@@ -106,7 +107,7 @@ TEST(Handshake, StopPressedDuringItEndsTheCommandBeforeItsFrame) {
         QByteArray reply;
         SendCommand(b.program, code, 1, 2, reply);
         EXPECT_EQ(b.port.Written(), QByteArray("U") + QByteArray("UH\0\0", 4)) << code;
-        EXPECT_EQ(b.program.InstrumentState, kStopped);
+        EXPECT_EQ(b.program.Instrument, InstrumentState::Stopped);
         EXPECT_FALSE(b.op.statusTexts.contains(u"Nepřišla odpověď..."_s));
         EXPECT_TRUE(b.op.boxes.isEmpty());
     }
@@ -121,7 +122,7 @@ TEST(CheckLink, StopPressedDuringItsHandshakeEndsIt) {
             SendStop(b.program);
         }
     };
-    CheckLink(b.program);
+    CheckLinkAsking(b.program);
     EXPECT_EQ(b.port.Written(), QByteArray("U") + QByteArray("UH\0\0", 4));
     EXPECT_TRUE(b.op.boxes.isEmpty());
     EXPECT_FALSE(b.op.linkUp);

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -258,6 +260,46 @@ TEST_F(PtyPort, AHungUpLineClosesThePortAndIsReportedOnce) {
     EXPECT_LT(CpuSeconds() - cpu0, 0.1);  // no spinning on the dead descriptor
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(lost, 1);
+}
+
+// An adapter pulled out between two commands, while the port is closed: its
+// device node goes away, the watch notices it within about a second and
+// reports it once, at no cost of processor time meanwhile.
+TEST(ClosedPort, ADeviceGoneBetweenCommandsIsReportedOnce) {
+    PtyPeer peer;
+    ASSERT_TRUE(peer.Ok());
+    QTemporaryDir home;
+    const QString link = QDir(home.path()).filePath(u"adapter"_s);
+    ASSERT_TRUE(QFile::link(peer.Device(), link));
+    qputenv("KAVEN_COM8", link.toLocal8Bit());
+    QtClock clock;
+    QtSerialPort port{home.path()};
+    port.SetPortNumber(8);
+    int lost = 0;
+    port.SetLostHandler([&] { ++lost; });
+    const auto pumpFor = [&](int ms) {
+        const qint64 end = clock.MonotonicMs() + ms;
+        while (clock.MonotonicMs() < end) {
+            clock.Pump(20);
+        }
+    };
+    ASSERT_TRUE(port.Open());
+    port.Close();  // as at the end of every command
+    pumpFor(1200);
+    EXPECT_EQ(lost, 0);
+    ASSERT_TRUE(QFile::remove(link));
+    const double cpu0 = CpuSeconds();
+    QElapsedTimer noticed;
+    noticed.start();
+    while (lost == 0 && noticed.elapsed() < 3000) {
+        clock.Pump(20);
+    }
+    EXPECT_EQ(lost, 1);
+    EXPECT_LT(noticed.elapsed(), 1500);
+    pumpFor(2200);
+    EXPECT_EQ(lost, 1);
+    EXPECT_LT(CpuSeconds() - cpu0, 0.1);
+    qunsetenv("KAVEN_COM8");
 }
 
 TEST(PortDevice, NamesWithControlCharactersAreRefused) {

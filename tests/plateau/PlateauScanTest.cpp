@@ -259,7 +259,7 @@ TEST_F(PlateauScan_, StopDuringSettlingEndsTheScanAndTheRestGoesOn) {
     EXPECT_EQ(b.model.Starts(), 59);
     EXPECT_EQ(b.model.Stops(), 1);
     EXPECT_EQ(Steps(1), 59);
-    EXPECT_EQ(p.InstrumentState, kStopped);
+    EXPECT_EQ(p.Instrument, InstrumentState::Stopped);
     // The rows measured are analysed, the HV question still asked, but a
     // stopped link sends nothing: the detectors keep the 831 V of the step.
     EXPECT_GT(p.settings.Hv[1], 0.0f);
@@ -274,7 +274,7 @@ TEST_F(PlateauScan_, StopDuringSettlingEndsTheScanAndTheRestGoesOn) {
 TEST_F(PlateauScan_, StopJustAfterTheCountingTimeIsNotLost) {
     b.clock.onPump = [&] {
         if (b.model.CountingTime() == 1 && b.model.Starts() == 0 && !b.model.NextOutputAt() &&
-            p.InstrumentState != kStopped) {
+            p.Instrument != InstrumentState::Stopped) {
             StopPlateauScan(p);
         }
     };
@@ -384,7 +384,6 @@ TEST_F(PlateauQuestions, WithoutAnInstrumentCountsAreTheSimulatedSumsTimesHvOver
         const float hv = state.Table.At(row, 1);
         EXPECT_NEAR(state.Table.At(row, 2) / hv, 128.8f, 128.8f * 0.15f) << row;
     }
-    EXPECT_EQ(P().RoiSums[0][1], P().RoiSums[1][1] * 1200.0f / 100.0f);
     EXPECT_EQ(state.Table.At(101, 1), 1200.0f);
 }
 

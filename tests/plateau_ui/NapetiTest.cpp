@@ -288,7 +288,7 @@ TEST_F(NapetiWindow, RunningCommandLocksTheOthersButStop) {
         EXPECT_EQ(window.Sheet().Cell(1, 2), u"kept"_s);
         EXPECT_FALSE(window.close());
         window.RunCommand(u"stop"_s);  // Stop always runs
-        EXPECT_EQ(p->InstrumentState, kStopped);
+        EXPECT_EQ(p->Instrument, InstrumentState::Stopped);
         choice = {0, 0};
         checked = true;
     });

@@ -258,7 +258,8 @@ TEST(Runs, QuittingWhileTheInstrumentCountsStopsItAndSavesTheTables) {
     const ResultsFileContent saved = Saved(kaven, u"beh.RAD"_s);
     EXPECT_EQ(saved.rows[1].value(0).value(Code - 1), u"SPE"_s);
     EXPECT_EQ(saved.rows[1].value(0).value(Description - 1), u"beh.sp1"_s);
-    EXPECT_FALSE(saved.rows[1].value(0).value(StartTime - 1).isEmpty());
+    // no counts arrived: the row keeps what it had, no start time of this START
+    EXPECT_TRUE(saved.rows[1].value(0).value(StartTime - 1).isEmpty());
     sim.kill();
     sim.waitForFinished(3000);
 }

@@ -311,7 +311,7 @@ TEST(RunDriverOnTheInstrument, StopInTheSecondRepeatKeepsTheFirstAndSavesAfterEa
         if (b.model.Starts() == 2 && savedAfterFirst.isEmpty()) {
             savedAfterFirst = SavedCell(b.program.ResultsFilePath, SampleCounts);
         }
-        if (b.model.Starts() == 2 && b.program.InstrumentState == kMeasuring &&
+        if (b.model.Starts() == 2 && b.program.Instrument == InstrumentState::Measuring &&
             b.clock.MonotonicMs() > 0) {
             SendStop(b.program);  // STOP pressed in the second repeat
         }
@@ -413,7 +413,7 @@ TEST_P(StopDuringARun, EachTrackIsEvaluatedWithExactlyTheCompletedRepeats) {
     b.clock.onPump = [&] {
         const bool due = c.inTransfer ? b.model.Transfers() == c.at
                                       : b.model.Starts() == c.at &&
-                                            b.program.InstrumentState == kMeasuring;
+                                            b.program.Instrument == InstrumentState::Measuring;
         if (due && !pressed) {
             pressed = true;
             SendStop(b.program);

@@ -132,7 +132,8 @@ TEST(RunProgress, StopClearsTheMarksAndTheStatusLineSaysAfterWhichRepeat) {
     BackgroundRow(s.bench.program, 1, 2, u"60/3"_s);
     BackgroundRow(s.bench.program, 2, 4, u"60/3"_s);
     s.bench.clock.onPump = [&] {
-        if (s.bench.model.Starts() == 2 && s.bench.program.InstrumentState == kMeasuring) {
+        if (s.bench.model.Starts() == 2 &&
+            s.bench.program.Instrument == InstrumentState::Measuring) {
             SendStop(s.bench.program);
         }
     };

@@ -83,14 +83,14 @@ TEST(ManualPanel, TransferWithoutAPortShowsSimulatedSpectraAndClearingKeepsTheRa
 
 TEST(ManualPanel, StartWaitsOutTheMeasurementAndStopStops) {
     LinkBench b;
-    b.program.InstrumentState = kStopped;  // a start resets a STOP left over
+    b.program.Instrument = InstrumentState::Stopped;  // a start resets a STOP left over
     b.model.Receive(Frame('T', 0, 3), 0);
     b.model.TakeOutput(10);
     b.program.MeasureTime = 3;
     ManualStart(b.program);
     EXPECT_EQ(b.op.statusTexts.last(), u"Měření bylo ukončeno."_s);
     ManualStop(b.program);
-    EXPECT_EQ(b.program.InstrumentState, kStopped);
+    EXPECT_EQ(b.program.Instrument, InstrumentState::Stopped);
     EXPECT_EQ(b.model.Stops(), 1);
 }
 
@@ -139,7 +139,7 @@ TEST(ManualPanel, StopIsTakenWhileACommandRuns) {
     };
     ManualStart(b.program);
     EXPECT_TRUE(b.op.statusTexts.contains(u"Měření bylo ukončeno příkazem STOP..."_s));
-    EXPECT_EQ(b.program.InstrumentState, kStopped);
+    EXPECT_EQ(b.program.Instrument, InstrumentState::Stopped);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "spectra/ui/SpectrumWindows.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -93,6 +95,28 @@ TEST_F(Menus, ARunLocksAllButStop) {
     menus.LockForRun(false);
     EXPECT_TRUE(menus.Button(4)->isEnabled());
     EXPECT_FALSE(menus.Button(5)->isEnabled());
+}
+
+// While a command is on the port (a manual transfer, say), the port dialog
+// does not open: its "Com OFF" would take the port from under the command.
+TEST_F(Menus, ThePortDialogWaitsWhileACommandIsOnThePort) {
+    int dialogs = 0;
+    const auto openAndClose = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                ++dialogs;
+                dialog->close();
+            }
+        });
+        menus.Entry(u"m01(0)"_s)->trigger();
+        QApplication::processEvents();
+    };
+    p.port.SetInExchange(true);
+    openAndClose();
+    EXPECT_EQ(dialogs, 0);
+    p.port.SetInExchange(false);
+    openAndClose();
+    EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(Menus, ServiceModeOpensOnlyWithThePassword) {

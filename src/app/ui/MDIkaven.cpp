@@ -54,7 +54,7 @@ protected:
 MDIkaven::MDIkaven(Program& program, std::function<void()> endProcess)
     : program_(program), endProcess_(std::move(endProcess)) {
     setObjectName(u"MDIkaven"_s);
-    setWindowTitle(u"KAVEN"_s);
+    SetCaption(u"KAVEN"_s);
     setWindowIcon(ProgramIcon());
     area_ = new QMdiArea(this);
     area_->setObjectName(u"MDIClient"_s);
@@ -249,6 +249,11 @@ void MDIkaven::Tile(bool oneBelowTheOther) {
     }
 }
 
+void MDIkaven::SetCaption(const QString& caption) {
+    caption_ = caption;
+    setWindowTitle(caption);
+}
+
 void MDIkaven::SetStatusText(const QString& text) { message_->setText(text); }
 
 QString MDIkaven::StatusText() const { return message_->text(); }
@@ -289,7 +294,15 @@ void MDIkaven::ConfirmQuit() {
         return;
     }
     SavePlacement();
+    quitAfterRun_ = program_.RunInProgress != 0;
     endProcess_();
+}
+
+void MDIkaven::RunEnded() {
+    if (quitAfterRun_) {
+        quitAfterRun_ = false;
+        endProcess_();
+    }
 }
 
 void MDIkaven::closeEvent(QCloseEvent* event) {

@@ -26,11 +26,16 @@ class MDIkaven : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `endProcess` ends the program at once once the quit question was answered yes.
+    // `endProcess` ends the program once the quit question was answered yes
+    // (or, during a run, stops the run so that it ends).
     MDIkaven(Program& program, std::function<void()> endProcess);
 
     void SetStatusText(const QString& text);
     QString StatusText() const;
+    // The caption the program gives the window ("KAVEN  [file]"); the title
+    // shown also names a maximised child window, the caption never does.
+    void SetCaption(const QString& caption);
+    const QString& Caption() const { return caption_; }
     void ShowConnected(bool connected);
     void ShowLinkIndicator(bool up);
     void ShowLinkPicture(bool connected);
@@ -50,8 +55,12 @@ public:
     // Side by side, each as high as the frame.
     void TileVertically();
 
-    // Asks whether to end; on yes saves the settings and the placement and ends.
+    // Asks whether to end; on yes saves the settings and the placement and
+    // ends. During a run `endProcess` stops it first, and the program ends
+    // once the run has evaluated its completed repeats (RunEnded).
     void ConfirmQuit();
+    // The run of a START has ended: the program ends now if that was asked.
+    void RunEnded();
 
     void LoadPlacement();
     void SavePlacement();
@@ -85,7 +94,9 @@ private:
     int ToPixels(int twips) const;
 
     Program& program_;
+    QString caption_;
     std::function<void()> endProcess_;
+    bool quitAfterRun_ = false;
     QMdiArea* area_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QLabel* message_ = nullptr;

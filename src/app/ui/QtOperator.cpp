@@ -57,12 +57,18 @@ QStringList NameFilters(const QString& filter) {
 }  // namespace
 
 void QtOperator::ShowMessage(MessageIcon icon, const QString& title, const QString& text) {
+    if (leaving_) {
+        return;
+    }
     QMessageBox box(ToQt(icon), title, Displayed(text), QMessageBox::Ok, window_);
     box.exec();
 }
 
 bool QtOperator::AskYesNo(MessageIcon icon, const QString& title, const QString& text,
                           bool defaultYes) {
+    if (leaving_) {
+        return false;
+    }
     QMessageBox box(ToQt(icon), title, Displayed(text), QMessageBox::Yes | QMessageBox::No,
                     window_);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
@@ -139,7 +145,7 @@ void QtOperator::SetBusy(bool busy) {
 
 void QtOperator::SetCaption(const QString& caption) {
     if (window_) {
-        window_->setWindowTitle(caption);
+        window_->SetCaption(caption);
     }
 }
 
@@ -179,7 +185,7 @@ bool QtOperator::HandOverToServiceSettings(int track, float hv, const QString& e
 }
 
 void QtOperator::ShowFinishedNotice() {
-    if (notice_) {
+    if (notice_ && !leaving_) {
         notice_();
     }
 }

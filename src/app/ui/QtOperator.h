@@ -21,6 +21,10 @@ public:
     void SetPromptHandler(PromptHandler handler) { prompt_ = std::move(handler); }
     // The measurement-finished notice (it belongs to the measurement runs).
     void SetNoticeHandler(std::function<void()> notice) { notice_ = std::move(notice); }
+    // The program is ending after the run in progress: the run's notice is
+    // not shown and its questions are answered no without a box, as kaven-cli
+    // does, so that quitting never waits for an operator who has gone.
+    void SetLeaving(bool leaving) { leaving_ = leaving; }
 
     void ShowMessage(MessageIcon icon, const QString& title, const QString& text) override;
     bool AskYesNo(MessageIcon icon, const QString& title, const QString& text,
@@ -58,6 +62,7 @@ private:
                        const QString& filter, const QString& presetName);
 
     QPointer<MDIkaven> window_;
+    bool leaving_ = false;
     std::function<void()> closeSplash_;
     PromptHandler prompt_;
     std::function<void()> notice_;

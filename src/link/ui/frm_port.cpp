@@ -4,6 +4,7 @@
 #include "app/SerialPort.h"
 #include "app/SettingsFile.h"
 #include "link/InstrumentLink.h"
+#include "link/OutcomeNotice.h"
 #include "widgets/MyButton.h"
 
 #include <QComboBox>
@@ -124,7 +125,7 @@ void frm_port::Confirm() {
     }
     accept();
     SaveSettings(program_);
-    CheckLink(program_);
+    CheckLinkAsking(program_);
 }
 
 }  // namespace kaven
