@@ -258,8 +258,12 @@ QByteArray InstrumentModel::TakeOutput(qint64 nowMs) {
     }
     for (const Pending* next = NextPending(); next != nullptr && next->atMs <= nowMs;
          next = NextPending()) {
+        std::deque<Pending>* queue = QueueOf(next);
+        if (queue == nullptr) {
+            break;
+        }
         out.append(next->byte);
-        QueueOf(next)->pop_front();
+        queue->pop_front();
     }
     if (chatterFromMs_ && nowMs >= chatterSentMs_ + kChatterEveryMs) {
         const qint64 bursts = std::min<qint64>((nowMs - chatterSentMs_) / kChatterEveryMs, 16);
