@@ -4,6 +4,8 @@
 #include "CommandLine.h"
 #include "app/Program.h"
 #include "app/SettingsFile.h"
+#include "base/FileIo.h"
+#include "printing/PrintSystem.h"
 #include "printing/ResultsPrint.h"
 #include "runs/ResultsFile.h"
 
@@ -22,6 +24,8 @@ namespace {
 struct PrintRequest {
     QString in;
     QString out;
+    bool toQueue = false;
+    QString queue;  // the default queue when empty
     PrintedTracks tracks = PrintedTracks::Both;
 };
 
@@ -32,6 +36,16 @@ std::optional<PrintRequest> Parse(const QStringList& arguments) {
         const bool hasValue = i + 1 < arguments.size();
         if (argument == u"-o" && hasValue && request.out.isEmpty()) {
             request.out = arguments[++i];
+        } else if (argument == u"--printer" && !request.toQueue) {
+            // The queue's name is optional: what follows the results file
+            // and is no option names it.
+            request.toQueue = true;
+            if (hasValue && !request.in.isEmpty() && !arguments[i + 1].startsWith(u'-')) {
+                request.queue = arguments[++i];
+            }
+        } else if (argument.startsWith(u"--printer="_s) && !request.toQueue) {
+            request.toQueue = true;
+            request.queue = argument.mid(10);
         } else if (argument == u"--tracks" && hasValue) {
             const QString& tracks = arguments[++i];
             if (tracks == u"1") {
@@ -49,10 +63,14 @@ std::optional<PrintRequest> Parse(const QStringList& arguments) {
             return std::nullopt;
         }
     }
-    if (request.in.isEmpty() || request.out.isEmpty()) {
+    if (request.in.isEmpty() || (request.out.isEmpty() && !request.toQueue)) {
         return std::nullopt;
     }
     return request;
+}
+
+void Complain(const QString& text) {
+    std::fprintf(stderr, "Chyba: %s\n", text.toUtf8().constData());
 }
 
 int Print(Program& program, const PrintRequest& request) {
@@ -63,11 +81,28 @@ int Print(Program& program, const PrintRequest& request) {
     const QString caption =
         u"KAVEN  ["_s +
         QDir::toNativeSeparators(QFileInfo(request.in).absoluteFilePath()).toUpper() + u']';
-    if (const auto reason = WriteResultsPdf(request.out, program.Tables, caption, request.tracks)) {
-        std::fprintf(stderr, "kaven-cli: soubor %s nelze zapsat (%s)\n",
-                     QDir::toNativeSeparators(request.out).toLocal8Bit().constData(),
-                     reason->toLocal8Bit().constData());
+    const std::optional<QByteArray> document =
+        RenderResultsPdf(program.Tables, caption, request.tracks);
+    if (!document) {
+        Complain(u"Výsledky se nepodařilo vytisknout. Stránky se nepodařilo vykreslit."_s);
         return kExitError;
+    }
+    if (!request.out.isEmpty()) {
+        if (const auto reason = WriteFileAtomically(request.out, *document)) {
+            std::fprintf(stderr, "kaven-cli: soubor %s nelze zapsat (%s)\n",
+                         QDir::toNativeSeparators(request.out).toLocal8Bit().constData(),
+                         reason->toLocal8Bit().constData());
+            return kExitError;
+        }
+    }
+    if (request.toQueue) {
+        const PrintHandOver handOver =
+            SubmitPdf(request.queue, *document, QFileInfo(request.in).fileName());
+        if (!handOver.Taken()) {
+            Complain(u"Výsledky se nepodařilo vytisknout. "_s + handOver.refusal);
+            return kExitError;
+        }
+        std::printf("Job=%s\n", JobName(handOver).toUtf8().constData());
     }
     return static_cast<CliOperator&>(program.Op).ErrorReported() ? kExitError : kExitOk;
 }

@@ -23,6 +23,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -80,6 +86,13 @@ void PrintUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    // The same bytes as on every other system, UTF-8 lines ended by LF, and a
+    // console that shows them as UTF-8.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     if (kaven::CommandLineIs(argc, argv, "spectrum", "--png")) {
         return kaven::RunInGuiApplication(argc, argv, kaven::kSpectrumUsage,
                                           kaven::RunSpectrumCommand);

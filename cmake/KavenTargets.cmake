@@ -55,6 +55,13 @@ function(kaven_test name)
     string(REGEX REPLACE "^([^=]+)=(.*)$" "\\1=set:\\2" modification "${ARG_ENV}")
     list(APPEND properties ENVIRONMENT_MODIFICATION "${modification}")
   endif()
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    # Under Wine each program runs whole, as one test: discovery would start
+    # every program through Wine at build time and once per test case.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ${properties})
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})

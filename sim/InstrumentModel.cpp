@@ -258,8 +258,11 @@ QByteArray InstrumentModel::TakeOutput(qint64 nowMs) {
     }
     for (const Pending* next = NextPending(); next != nullptr && next->atMs <= nowMs;
          next = NextPending()) {
-        out.append(next->byte);
         std::deque<Pending>* queue = QueueOf(next);
+        if (queue == nullptr) {
+            break;
+        }
+        out.append(next->byte);
         if (queue == &late_ && recorder_) {
             recorder_(nowMs, "late");
         }

@@ -9,6 +9,11 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,6 +48,16 @@ int SyncToDisk(QFileDevice& file) {
     const int handle = file.handle();
     if (handle >= 0 && ::fsync(handle) != 0 && errno != EINVAL && errno != EROFS) {
         return errno;
+    }
+#elif defined(Q_OS_WIN)
+    const int handle = file.handle();
+    const intptr_t system = handle >= 0 ? _get_osfhandle(handle) : -1;
+    if (system != -1 && !FlushFileBuffers(reinterpret_cast<HANDLE>(system))) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_INVALID_HANDLE && error != ERROR_INVALID_FUNCTION) {
+            const int code = LastErrorCode();
+            return code != 0 ? code : EIO;
+        }
     }
 #else
     static_cast<void>(file);
@@ -107,9 +122,9 @@ FileContent ReadWholeFile(const QString& path, qint64 limit) {
         return content;
     }
     QFile file(path);
-    errno = 0;
+    ClearLastErrorCode();
     if (!file.open(QIODevice::ReadOnly)) {
-        content.error = SystemErrorText(file.error(), errno);
+        content.error = SystemErrorText(file.error(), LastErrorCode());
         return content;
     }
     if (file.isSequential()) {
@@ -120,10 +135,10 @@ FileContent ReadWholeFile(const QString& path, qint64 limit) {
         content.error = FileTooLargeText();
         return content;
     }
-    errno = 0;
+    ClearLastErrorCode();
     content.bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError) {
-        content.error = SystemErrorText(file.error(), errno);
+        content.error = SystemErrorText(file.error(), LastErrorCode());
         return content;
     }
     content.ok = true;
@@ -143,16 +158,16 @@ std::optional<SaveFailure> SaveFileAtomically(const QString& path, const QByteAr
         return SaveFailure{false, FileReadOnlyText()};
     }
     QSaveFile file(path);
-    errno = 0;
+    ClearLastErrorCode();
     if (!file.open(QIODevice::WriteOnly)) {
-        return WriteFailure(path, errno, file.error(), SystemErrorText(file.error(), errno));
+        return WriteFailure(path, LastErrorCode(), file.error(), SystemErrorText(file.error(), LastErrorCode()));
     }
     if (auto failure = WriteThrough(file, path, bytes)) {
         file.cancelWriting();
         return failure;
     }
     if (!file.commit()) {
-        return WriteFailure(path, errno, file.error(), SystemErrorText(file.error(), errno));
+        return WriteFailure(path, LastErrorCode(), file.error(), SystemErrorText(file.error(), LastErrorCode()));
     }
     if (const int errorNumber = SyncFolderOf(path); errorNumber != 0) {
         // The new content is in place, but the disk did not confirm it: a
@@ -171,9 +186,9 @@ std::optional<SaveFailure> WriteThrough(QFileDevice& file, const QString& path,
     // A buffered write only fills memory; the bytes meet the disk at the
     // flush, and a save that trusted the write alone would rename a short
     // file over the old one without saying so.
-    errno = 0;
+    ClearLastErrorCode();
     const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const int errorNumber = written ? SyncToDisk(file) : errno;
+    const int errorNumber = written ? SyncToDisk(file) : LastErrorCode();
     if (written && errorNumber == 0) {
         return std::nullopt;
     }

@@ -54,6 +54,13 @@ QString DescribeOpenFailure(int number, const QString& device, QSerialPort::Seri
                u") a přihlaste se znovu, nebo povolte přístup k zařízení pravidlem udev (viz příručka, Připojení přístroje)."_s;
     }
 #endif
+#ifdef Q_OS_WIN
+    // COMn that the system does not have: no adapter plugged in, or another number.
+    if (error == QSerialPort::DeviceNotFoundError) {
+        return u"Port COM"_s + QString::number(number) +
+               u" v tomto počítači není. Připojte převodník portu, nebo zvolte port, který počítač má (Správce zařízení, Porty COM a LPT), a spusťte kontrolu komunikace znovu."_s;
+    }
+#endif
     if (error == QSerialPort::PermissionError) {
         return port + u" je obsazen jiným programem. Ukončete program, který port používá, a spusťte kontrolu komunikace znovu."_s;
     }

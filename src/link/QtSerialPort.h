@@ -72,9 +72,10 @@ private:
     qint64 traced_ = 0;  // bytes of the receive buffer already in the trace
 };
 
-// What the operator can do about a device that exists but cannot be opened:
-// a Czech text naming the device and the mend (for a missing right to it,
-// the group to join or a udev rule), or empty when nothing is known.
+// What the operator can do about a device that cannot be opened: a Czech text
+// naming the device and the mend (for a missing right to it, the group to join
+// or a udev rule; on Windows, for a COMn the computer has not, that it is not
+// there), or empty when nothing is known.
 QString DescribeOpenFailure(int number, const QString& device, QSerialPort::SerialPortError error);
 
 }  // namespace kaven

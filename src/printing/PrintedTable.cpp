@@ -1,6 +1,7 @@
 #include "printing/PrintedTable.h"
 
 #include "app/RunTable.h"
+#include "base/NumberFormat.h"
 #include "base/Rounding.h"
 
 #include <array>
@@ -34,21 +35,25 @@ QList<PrintedCell> LayOutPrintedTable(const RunTable& table) {
         cells.append({row, column, QRect(x, y, w, printed::kRowHeight), w > 0 ? text : QString()});
     };
     static const std::array<QString, 3> kShortHeaders = {u"č."_s, u"Kód"_s, u"č.v."_s};
+    // A row that was never numbered shows its number on screen all the same.
+    const auto text = [&table](int row, int column) {
+        const QString& own = table.Cell(row, column);
+        return row > 0 && column == RowNo && own.isEmpty() ? FormatNumber(row, u"0") : own;
+    };
     for (int row = 0; row <= table.RowCount(); ++row) {
         const int y = printed::kRowHeight * row + printed::kUpperBlockTop;
         for (int column = 0; column <= printed::kLastUpperColumn; ++column) {
             const bool shortened = row == 0 && column < static_cast<int>(kShortHeaders.size());
             add(row, column, left[static_cast<std::size_t>(column)], y,
-                shortened ? kShortHeaders[static_cast<std::size_t>(column)]
-                          : table.Cell(row, column));
+                shortened ? kShortHeaders[static_cast<std::size_t>(column)] : text(row, column));
         }
     }
     for (int row = 0; row <= table.RowCount(); ++row) {
         const int y = printed::kRowHeight * row + lowerTop;
-        add(row, RowNo, left[0], y, table.Cell(row, RowNo));
+        add(row, RowNo, left[0], y, text(row, RowNo));
         for (int column = printed::kFirstLowerColumn; column < RunTable::kColumns; ++column) {
             add(row, column, left[static_cast<std::size_t>(column)] + lowerShift, y,
-                table.Cell(row, column));
+                text(row, column));
         }
     }
     return cells;

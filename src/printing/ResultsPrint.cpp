@@ -77,22 +77,31 @@ bool PrintResults(QPagedPaintDevice& device, const PerTrack<RunTable>& tables,
     return pagesStarted && finished;
 }
 
-std::optional<QString> WriteResultsPdf(const QString& path, const PerTrack<RunTable>& tables,
-                                       const QString& caption, PrintedTracks tracks) {
+std::optional<QByteArray> RenderResultsPdf(const PerTrack<RunTable>& tables, const QString& caption,
+                                           PrintedTracks tracks) {
     QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QBuffer buffer(&document);
-        buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(kPdfResolution);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setCreator(u"KAVEN"_s);
         writer.setTitle(caption);
         if (!PrintResults(writer, tables, caption, tracks)) {
-            return u"Dokument PDF se nepodařilo vykreslit"_s;
+            return std::nullopt;
         }
     }
-    return WriteFileAtomically(path, document);
+    return document;
+}
+
+std::optional<QString> WriteResultsPdf(const QString& path, const PerTrack<RunTable>& tables,
+                                       const QString& caption, PrintedTracks tracks) {
+    const std::optional<QByteArray> document = RenderResultsPdf(tables, caption, tracks);
+    if (!document) {
+        return u"Dokument PDF se nepodařilo vykreslit"_s;
+    }
+    return WriteFileAtomically(path, *document);
 }
 
 }  // namespace kaven

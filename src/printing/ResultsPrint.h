@@ -2,6 +2,7 @@
 
 #include "base/PerTrack.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -26,6 +27,11 @@ void PrepareResultsPage(QPagedPaintDevice& device);
 // could not be started or finished.
 bool PrintResults(QPagedPaintDevice& device, const PerTrack<RunTable>& tables,
                   const QString& caption, PrintedTracks tracks);
+
+// The same pages as a PDF document on A4, or nothing when they could not be
+// drawn.
+std::optional<QByteArray> RenderResultsPdf(const PerTrack<RunTable>& tables, const QString& caption,
+                                           PrintedTracks tracks);
 
 // The same pages as a PDF file on A4. The file is replaced only by a whole
 // document; returns why it could not be written.

@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +78,22 @@ void RefuseUnwritableFolder(const QString& home) {
 
 }  // namespace
 
+const char* PreferredPlatform(const QProcessEnvironment& environment) {
+    // Under Wayland the program cannot place its window where it was: it
+    // runs on the compositor's X server (XWayland) where there is one,
+    // unless the user chose a platform himself.
+    if (environment.contains(u"QT_QPA_PLATFORM"_s) ||
+        environment.value(u"WAYLAND_DISPLAY"_s).isEmpty() ||
+        environment.value(u"DISPLAY"_s).isEmpty()) {
+        return nullptr;
+    }
+    return "xcb";
+}
+
 int KavenMain(int argc, char** argv, const MainHooks& hooks) {
+    if (const char* platform = PreferredPlatform(QProcessEnvironment::systemEnvironment())) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"KAVEN"_s);
     InstallCzechQtTexts(application);
@@ -170,7 +186,7 @@ int KavenMain(int argc, char** argv, const MainHooks& hooks) {
     // One printer for the whole run, so that its set-up holds from print to print.
     ProgramPrinter printer;
     windows.print = [&program, &window, &printer] {
-        Form3 dialog(program, printer, window.windowTitle(), &window);
+        Form3 dialog(program, printer, window.Caption(), &window);
         dialog.exec();
     };
     const auto chambersChanged = [track1, track2] {

@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QTableView>
 #include <QToolBar>
 
@@ -61,6 +62,21 @@ constexpr std::array<ButtonSpec, 10> kButtons = {{
     {u"Ulož", u"save"},
     {u"Tisk", u"tisk"},
 }};
+
+// The menu bar's style with one difference: a separator in the bar is no
+// line but the point from which the entries after it stand at the right end.
+class RightEndMenuBarStyle final : public QProxyStyle {
+public:
+    explicit RightEndMenuBarStyle(QWidget* bar) : QProxyStyle(nullptr) { setParent(bar); }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == QStyle::SH_DrawMenuBarSeparator) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 // The entries a run locks, besides the system menu and the buttons.
 const QStringList kLockedEntries = {u"m51(1)"_s, u"m51(2)"_s, u"m51(5)"_s, u"m51(8)"_s,
@@ -166,12 +182,15 @@ void MainWindowMenus::BuildMenus() {
     AddEntry(windowsMenu, u"m41(5)"_s, u"Uspořádat pod sebe"_s, QKeySequence(Qt::SHIFT | Qt::Key_F5),
              [this] { Arrange(Qt::WindowNoState, Qt::WindowNoState, false); });
 
-    // "&O programu" stands at the right end of the menu bar.
-    auto* right = new QMenuBar(bar);
-    QAction* about = right->addAction(u"&O programu"_s);
+    // "&O programu" stands at the right end of the menu bar: entries after a
+    // separator are laid out from the right edge (left of the buttons a
+    // maximised child window puts into the bar's corner). In the bar itself
+    // it shares the access key O with "&Okna": each press goes to the next.
+    bar->setStyle(new RightEndMenuBarStyle(bar));
+    bar->addSeparator();
+    QAction* about = bar->addAction(u"&O programu"_s);
     about->setObjectName(u"m3"_s);
     connect(about, &QAction::triggered, this, [this] { ShowAbout(&window_); });
-    bar->setCornerWidget(right, Qt::TopRightCorner);
 }
 
 void MainWindowMenus::BuildToolbar() {

@@ -182,6 +182,10 @@ QVariant GridModel::CornerData(int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // A heading shows whole as its tooltip, also where its column cuts it short.
+    if (role == Qt::ToolTipRole) {
+        role = Qt::DisplayRole;
+    }
     if (orientation == Qt::Horizontal) {
         return m_fixedRows > 0 ? RoleOf(CellAt(0, section + m_fixedCols), role) : QVariant();
     }

@@ -33,8 +33,14 @@ TEST(LeftoverSaves, OnlyTheTemporaryFilesOfOurSavesAreRemoved) {
         home.mkpath(QFileInfo(home.filePath(name)).path());
         ASSERT_FALSE(WriteFileAtomically(home.filePath(name), "x"));
     }
-    // a link of that name is not ours, nor what it points at
+    // a link of that name is not ours, nor what it points at (a link there is
+    // a shortcut, a plain file; Windows has no such link to test)
+#ifdef Q_OS_UNIX
     ASSERT_TRUE(QFile::link(home.filePath(u"DATA/SERIE.RAD"_s), home.filePath(u"DATA/b.rad.linKAa"_s)));
+    const QStringList links = {u"DATA/b.rad.linKAa"_s};
+#else
+    const QStringList links;
+#endif
 
     const QStringList removed = RemoveLeftoverSaves(*t);
     EXPECT_EQ(removed.size(), ours.size());
@@ -43,7 +49,7 @@ TEST(LeftoverSaves, OnlyTheTemporaryFilesOfOurSavesAreRemoved) {
         EXPECT_TRUE(t.journal.lines.join(u'\n').contains(QDir::toNativeSeparators(home.filePath(name))))
             << name.toStdString();
     }
-    for (const QString& name : others + QStringList{u"DATA/b.rad.linKAa"_s}) {
+    for (const QString& name : others + links) {
         EXPECT_TRUE(QFileInfo(home.filePath(name)).exists() ||
                     QFileInfo(home.filePath(name)).isSymLink())
             << name.toStdString();

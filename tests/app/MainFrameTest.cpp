@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 
@@ -51,6 +52,20 @@ TEST_F(MainFrame, StartsAsTheSpecifiedFrame) {
     EXPECT_EQ(window.TrackSubWindow(1)->windowTitle(), u"TRASA 1"_s);
     EXPECT_EQ(window.TrackSubWindow(2)->objectName(), u"trasa02"_s);
     EXPECT_EQ(window.TrackSubWindow(2)->windowTitle(), u"TRASA 2"_s);
+}
+
+// The clock and the date in the lab's own form whatever the language.
+TEST(MainFrameClock, ShowsHhNnAndDdMmYyyyInAnyLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TestProgram p;
+    MDIkaven window(*p, [] {});
+    QLocale::setDefault(before);
+    const QString date = window.findChild<QLabel*>(u"Panel3"_s)->text();
+    EXPECT_TRUE(QRegularExpression(u"^\\d\\d\\.\\d\\d\\.\\d{4}$"_s).match(date).hasMatch()) << date.toStdString();
+    EXPECT_EQ(date, QDate::currentDate().toString(u"dd.MM.yyyy"_s));
+    const QString clock = window.findChild<QLabel*>(u"Panel2"_s)->text();
+    EXPECT_TRUE(QRegularExpression(u"^\\d\\d:\\d\\d$"_s).match(clock).hasMatch()) << clock.toStdString();
 }
 
 TEST_F(MainFrame, LinkIndicatorsAndPictures) {

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -118,6 +120,7 @@ TEST_F(AtomicWrite, FailsOnAMissingFolderOrAReadOnlyFile) {
     EXPECT_EQ(ReadWholeFile(Path(u"ro"_s)).bytes, "kept");
 }
 
+#ifdef Q_OS_UNIX  // named pipes (mkfifo) are POSIX
 TEST_F(AtomicWrite, APipeOrADeviceIsRefusedNotWaitedOn) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"pipe"_s)).constData(), 0600), 0);
     for (const QString& path : {Path(u"pipe"_s), u"/dev/zero"_s}) {
@@ -131,6 +134,7 @@ TEST_F(AtomicWrite, APipeOrADeviceIsRefusedNotWaitedOn) {
     EXPECT_FALSE(QFileInfo(Path(u"pipe"_s)).isFile());
     EXPECT_FALSE(NotARegularFile(Path(u"missing"_s)));
 }
+#endif
 
 TEST_F(AtomicWrite, ReadingRefusesHugeAndMissingFiles) {
     ASSERT_FALSE(WriteFileAtomically(Path(u"big"_s), QByteArray(100, 'x')));

@@ -48,12 +48,18 @@ TEST(SystemErrorText, FailuresOfTheFileLayerAreDescribedInCzech) {
     QFile::setPermissions(d.filePath(u"ro"_s), QFileDevice::ReadOwner);
     ASSERT_TRUE(d.mkdir(u"folder"_s));
 
+#ifdef Q_OS_WIN
+    // Windows says of a path through a file that the path is not there.
+    const QString throughAFile = u"Soubor nebo složka neexistuje"_s;
+#else
+    const QString throughAFile = u"Část cesty není složka"_s;
+#endif
     EXPECT_EQ(ReadWholeFile(d.filePath(u"none"_s)).error, u"Soubor nebo složka neexistuje"_s);
-    EXPECT_EQ(ReadWholeFile(d.filePath(u"plain/x"_s)).error, u"Část cesty není složka"_s);
+    EXPECT_EQ(ReadWholeFile(d.filePath(u"plain/x"_s)).error, throughAFile);
     EXPECT_EQ(ReadWholeFile(d.filePath(u"plain"_s), 0).error, u"Soubor je příliš velký"_s);
     EXPECT_EQ(WriteFileAtomically(d.filePath(u"missing/f"_s), "x"),
               u"Soubor nebo složka neexistuje"_s);
-    EXPECT_EQ(WriteFileAtomically(d.filePath(u"plain/f"_s), "x"), u"Část cesty není složka"_s);
+    EXPECT_EQ(WriteFileAtomically(d.filePath(u"plain/f"_s), "x"), throughAFile);
     EXPECT_EQ(WriteFileAtomically(d.filePath(u"ro"_s), "lost"), u"Soubor je jen pro čtení"_s);
     const FileContent folder = ReadWholeFile(d.filePath(u"folder"_s));
     EXPECT_FALSE(folder.ok);

@@ -176,9 +176,17 @@ TEST_F(History, AnAppendReplacesTheFileAsOneStep) {
     QFile old(Poz());
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     const QByteArray before = Bytes(Poz());
+#ifdef Q_OS_WIN
+    // There a file that is open cannot be replaced: the append is refused
+    // and says so, the history stays as it was.
+    EXPECT_TRUE(AppendBackgroundHistory(dir, kName, u"b"_s, 60, 10));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_EQ(Bytes(Poz()), before);
+#else
     ASSERT_FALSE(AppendBackgroundHistory(dir, kName, u"b"_s, 60, 10));
     EXPECT_EQ(old.readAll(), before);
     EXPECT_EQ(DecodeBackgroundHistory(Bytes(Poz())).entries.size(), 2);
+#endif
     EXPECT_EQ(QDir(home.filePath(u"POZ"_s)).entryList(QDir::Files).size(), 1);
 }
 

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -211,6 +213,7 @@ TEST_F(HistoryGraphs, DamagedFilesListWhatWasReadAndSayWhy) {
     EXPECT_EQ(g.Limits().count, 1);
 }
 
+#ifdef Q_OS_UNIX  // named pipes (mkfifo) are POSIX
 TEST_F(HistoryGraphs, APipeInPlaceOfTheHistoryIsRefusedNotWaitedOn) {
     const QString path = p.File(u"UCI/K1        .UCI"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -220,6 +223,7 @@ TEST_F(HistoryGraphs, APipeInPlaceOfTheHistoryIsRefusedNotWaitedOn) {
     EXPECT_TRUE(p.op.boxes[0].text.contains(u"není obyčejný soubor"_s))
         << p.op.boxes[0].text.toStdString();
 }
+#endif
 
 TEST_F(HistoryGraphs, AnyCharacterKeyClosesTheWindow) {
     const QString path = EfficiencyHistory(25);

@@ -95,7 +95,9 @@ protected:
             // Each child starts again from version 1, over what the one before left.
             const bool existed = QFile::exists(Home(file));
             const QByteArray before = existed ? Bytes(file) : QByteArray();
-            const Killed run = RunAndKill(kind, 25);
+            // A save of the settings takes some 15 ms in the sanitizer build:
+            // the moments span several saves, so that most kills land after one.
+            const Killed run = RunAndKill(kind, 60);
             ASSERT_TRUE(run.killed);
             const int last = LastSaved(run);
             savesSeen += last;

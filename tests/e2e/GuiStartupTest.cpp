@@ -309,7 +309,7 @@ TEST_F(GuiStartup, WithoutAPrinterPrintingFailsOnceThenGoesToPdf) {
     };
     EXPECT_EXIT(std::exit(RunProgram(home.path(), hooks)), testing::ExitedWithCode(0), "");
     const QString ask = u"Tisk do PDF…|DATA|Uložit|Storno\n"_s;
-    EXPECT_EQ(Log(), u"Tisk|"_s + NoPrinterText() + u'\n' + ask + ask +
+    EXPECT_EQ(Log(), u"Volba tiskárny|"_s + NoPrinterText() + u'\n' + ask + ask +
                          u"Chyba|Výsledky se nepodařilo vytisknout.\n"_s + ask +
                          u"|Výsledky jsou vytištěny.\nOtázka|Chcete ukončit program KAVEN ?\n"_s)
         << Log().toStdString();

@@ -9,15 +9,15 @@
 #include "widgets/Grid.h"
 #include "widgets/MyButton.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -62,6 +62,13 @@ void OnNextModal(std::function<void(QWidget*)> handle) {
         }
     });
     poll->start();
+}
+
+// The text of a dialog's confirming button.
+QString ConfirmText(QWidget* dialog) {
+    const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    const QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+    return ok ? ok->text() : QString();
 }
 
 // The print dialog over both track windows, printing into a PDF file.
@@ -143,18 +150,18 @@ TEST_F(PrintDialog, APreviewShowsThePagesAndPrintsOnlyWhenAskedTo) {
     int shownPages = 0;
     bool landscape = false;
     OnNextModal([&](QWidget* modal) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
-        ASSERT_NE(preview, nullptr);
-        auto* pages = preview->findChild<QPrintPreviewWidget*>();
+        auto* pages = modal->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(modal->windowTitle(), u"Náhled před tiskem"_s);
         shownPages = pages->pageCount();
         landscape = pages->orientation() == QPageLayout::Landscape;
         if (const QString folder = qEnvironmentVariable("KAVEN_SCREENSHOT_DIR");
             !folder.isEmpty()) {
-            preview->resize(1100, 800);
+            modal->resize(1100, 800);
             QTest::qWait(50);
-            preview->grab().save(QDir(folder).filePath(u"print-preview.png"_s));
+            modal->grab().save(QDir(folder).filePath(u"print-preview.png"_s));
         }
-        preview->reject();
+        QTest::mouseClick(modal->findChild<MyButton*>(u"Zavrit"_s), Qt::LeftButton);
     });
     Click(dialog->PrintButton(PrintedTracks::Both));
     EXPECT_EQ(shownPages, 2);
@@ -164,22 +171,12 @@ TEST_F(PrintDialog, APreviewShowsThePagesAndPrintsOnlyWhenAskedTo) {
     EXPECT_TRUE(p.op.boxes.isEmpty());
     EXPECT_FALSE(QFile::exists(Pdf()));
 
-    // Printing from the preview goes through the printer's own dialog.
+    // "Tisk" prints the pages on the program's printer as any print does.
     OnNextModal([](QWidget* modal) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
-        ASSERT_NE(preview, nullptr);
-        OnNextModal([](QWidget* setup) {
-            ASSERT_NE(qobject_cast<QPrintDialog*>(setup), nullptr);
-            static_cast<QDialog*>(setup)->accept();
-        });
-        for (QAction* action : preview->findChildren<QAction*>()) {
-            if (action->text() == u"Print") {
-                action->trigger();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no print action";
-        preview->reject();
+        MyButton* print = modal->findChild<MyButton*>(u"Tisk"_s);
+        ASSERT_NE(print, nullptr);
+        EXPECT_EQ(print->text(), u"&Tisk"_s);
+        QTest::mouseClick(print, Qt::LeftButton);
     });
     Click(dialog->PrintButton(PrintedTracks::Track2));
     EXPECT_FALSE(dialog->isVisible());
@@ -191,12 +188,16 @@ TEST_F(PrintDialog, APreviewShowsThePagesAndPrintsOnlyWhenAskedTo) {
 
 TEST_F(PrintDialog, ThePrinterPictureOpensThePrinterSetUp) {
     bool setUpShown = false;
-    OnNextModal([&setUpShown](QWidget* modal) {
+    QString confirm;
+    OnNextModal([&](QWidget* modal) {
         setUpShown = qobject_cast<QPrintDialog*>(modal) != nullptr;
+        confirm = ConfirmText(modal);
+        EXPECT_EQ(modal->windowTitle(), u"Volba tiskárny"_s);
         static_cast<QDialog*>(modal)->reject();
     });
     QTest::mouseClick(dialog->PrinterPicture(), Qt::LeftButton);
     EXPECT_TRUE(setUpShown);
+    EXPECT_EQ(confirm, u"&Ok"_s);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(p.op.boxes.isEmpty());
 }
@@ -281,33 +282,46 @@ TEST_F(NoPrinter, PrintingFailsOnceThenGoesIntoTheChosenPdf) {
     EXPECT_EQ(pdf::PageCount(Data(u"VZORKY.pdf"_s)), 2);
 }
 
-TEST_F(NoPrinter, ThePreviewShowsThePagesAndProposesAPdfInData) {
+TEST_F(NoPrinter, ThePreviewShowsThePagesAndPrintingFromItAsksForAPdfInData) {
     dialog->PreviewBox()->setChecked(true);
     int shownPages = 0;
-    QString proposed;
     OnNextModal([&](QWidget* modal) {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
-        ASSERT_NE(preview, nullptr);
-        shownPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
-        proposed = preview->printer()->outputFileName();
-        preview->reject();
+        auto* pages = modal->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(pages, nullptr);
+        shownPages = pages->pageCount();
+        QTest::mouseClick(modal->findChild<MyButton*>(u"Zavrit"_s), Qt::LeftButton);
     });
     Click(dialog->PrintButton(PrintedTracks::Both));
     EXPECT_EQ(shownPages, 2);
-    EXPECT_EQ(proposed, Data(u"VZORKY.pdf"_s));
     EXPECT_TRUE(p.op.boxes.isEmpty());
     EXPECT_TRUE(p.op.fileChoices.isEmpty());
-    // Closed without printing: the proposal is forgotten.
-    EXPECT_TRUE(none.Printer().outputFileName().isEmpty());
+
+    p.op.ChooseNext(Data(u"VZORKY.pdf"_s));
+    OnNextModal([](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<MyButton*>(u"Tisk"_s), Qt::LeftButton);
+    });
+    Click(dialog->PrintButton(PrintedTracks::Both));
+    ASSERT_EQ(p.op.fileChoices.size(), 1);
+    EXPECT_EQ(p.op.fileChoices[0].title, u"Tisk do PDF…"_s);
+    EXPECT_EQ(QDir(p.op.fileChoices[0].folder), QDir(Data(u""_s)));
+    EXPECT_EQ(p.op.fileChoices[0].presetName, u"VZORKY.pdf"_s);
+    ASSERT_EQ(p.op.boxes.size(), 1);
+    EXPECT_EQ(p.op.boxes[0].text, u"Výsledky jsou vytištěny."_s);
+    EXPECT_EQ(pdf::PageCount(Data(u"VZORKY.pdf"_s)), 2);
 }
 
 TEST_F(NoPrinter, TheSetUpSaysWhyNoPrinterIsListed) {
     QString said;
+    QString confirm;
+    bool fileProposed = true;
     OnNextModal([&](QWidget* modal) {
         ASSERT_NE(qobject_cast<QPrintDialog*>(modal), nullptr);
         if (auto* why = modal->findChild<QLabel*>(u"NoPrinter"_s)) {
             said = why->text();
         }
+        confirm = ConfirmText(modal);
+        const auto* file = modal->findChild<QWidget*>(u"filename"_s);
+        fileProposed = file == nullptr || file->isVisible();
         if (const QString folder = qEnvironmentVariable("KAVEN_SCREENSHOT_DIR");
             !folder.isEmpty()) {
             QTest::qWait(50);
@@ -317,6 +331,9 @@ TEST_F(NoPrinter, TheSetUpSaysWhyNoPrinterIsListed) {
     });
     QTest::mouseClick(dialog->PrinterPicture(), Qt::LeftButton);
     EXPECT_EQ(said, NoPrinterText());
+    // It chooses a printer and prints nothing, nor is a file of its own used.
+    EXPECT_EQ(confirm, u"&Ok"_s);
+    EXPECT_FALSE(fileProposed);
 }
 
 TEST_F(PrintDialog, CloseLeavesWithoutPrinting) {

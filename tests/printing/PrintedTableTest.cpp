@@ -105,5 +105,23 @@ TEST(LayOutPrintedTable, TwentyRowsEndAboveTheLowerBlock) {
     EXPECT_EQ(lowerTop, 5200);
 }
 
+// A table never numbered (as a fresh program's) prints the numbers its window
+// shows in both blocks; a row's own text in column 0 stays as it is.
+TEST(LayOutPrintedTable, RowsWithoutANumberCarryTheirNumber) {
+    RunTable table(1);
+    table.Create(3);
+    table.SetCell(3, RowNo, u"3*"_s);
+    QStringList upper;
+    QStringList lower;
+    for (const PrintedCell& cell : LayOutPrintedTable(table)) {
+        if (cell.column == RowNo && cell.row > 0) {
+            (cell.frame.top() < 5200 ? upper : lower).append(cell.text);
+        }
+    }
+    const QStringList numbers = {u"1"_s, u"2"_s, u"3*"_s};
+    EXPECT_EQ(upper, numbers);
+    EXPECT_EQ(lower, numbers);
+}
+
 }  // namespace
 }  // namespace kaven

@@ -181,14 +181,13 @@ TEST(Keys, AChildWindowsAccessKeysWinOverTheMenuBar) {
     const QDateTime written = QFileInfo(kaven.File(u"komory.cfg"_s)).lastModified();
     // While a cell is edited "Ok" is disabled: Alt+O does nothing at all.
     DoubleClick(ClientGeometry(kaven.MainWindow()).topLeft() + QPoint(313, 311));
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitScreenStill());
     KeepScreenshot(Screenshot(), u"keys-access-register-editing"_s);
     Keys({u"alt+o"_s});
     EXPECT_FALSE(aboutOpened()) << "Alt+O while a cell is edited opened the About box";
     Keys({u"Escape"_s});
     EXPECT_EQ(QFileInfo(kaven.File(u"komory.cfg"_s)).lastModified(), written);
     // Alt+O is the register's "&Ok", which stores the register and closes it.
-    QThread::msleep(20);
     Keys({u"alt+o"_s});
     EXPECT_FALSE(aboutOpened()) << "Alt+O in the register opened the About box";
     EXPECT_TRUE(WaitUntil(

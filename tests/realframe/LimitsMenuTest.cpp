@@ -60,21 +60,23 @@ TEST(LimitsMenu, AWaterSampleRowOpensItsLimitsAndOtherRowsDoNot) {
 
     // On the background row the entry is there but cannot be chosen.
     Click(Track1Row(kaven.MainWindow(), 1), 3);
-    QThread::msleep(400);
+    ASSERT_TRUE(kaven.WaitMenu(true)) << kaven.Describe().toStdString();
     KeepScreenshot(Screenshot(), u"limits-menu-background-row"_s);
     Keys({u"Down"_s, u"Return"_s});
-    QThread::msleep(400);
+    ASSERT_TRUE(WaitScreenStill());
     Keys({u"Escape"_s});
+    ASSERT_TRUE(kaven.WaitMenu(false));
     // No limits window came up whose print key could answer.
     Keys({u"alt+p"_s});
     EXPECT_FALSE(kaven.WaitWindow(u"^Tisk do PDF$"_s, 1s).valid());
 
     // On the water sample it opens the window, which prints to PDF.
     Click(Track1Row(kaven.MainWindow(), 2), 3);
-    QThread::msleep(400);
+    ASSERT_TRUE(kaven.WaitMenu(true)) << kaven.Describe().toStdString();
     KeepScreenshot(Screenshot(), u"limits-menu-sample-row"_s);
-    Keys({u"Down"_s, u"Return"_s});
-    QThread::msleep(600);
+    // The limits window is a child window: drawn only.
+    ASSERT_TRUE(KeysAndWaitForTheScreen({u"Down"_s, u"Return"_s}));
+    ASSERT_TRUE(kaven.WaitMenu(false));
     KeepScreenshot(Screenshot(), u"limits-window"_s);
     Keys({u"alt+p"_s});
     const XWindow save = kaven.WaitWindow(u"^Tisk do PDF$"_s);

@@ -13,6 +13,11 @@
 #include <QScreen>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -27,12 +32,96 @@ namespace kaven::realframe {
 
 namespace {
 
+// The test's own connection to the server, for pings to the program: their
+// answers come to the root window.
+struct PingLine {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    xcb_atom_t protocols = 0;
+    xcb_atom_t ping = 0;
+    quint32 serial = 0;
+
+    ~PingLine() {
+        if (connection != nullptr) {
+            xcb_disconnect(connection);
+        }
+    }
+};
+
 struct DesktopProcesses {
     QProcess server;
     QProcess windowManager;
     QTemporaryDir config;
     QString display;
+    PingLine line;
 };
+
+// The program the test started last, for the pings after keys and clicks.
+struct ProgramUnderTest {
+    qint64 pid = 0;
+    QString window;
+};
+
+ProgramUnderTest& CurrentProgram() {
+    static ProgramUnderTest program;
+    return program;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+}
+
+bool OpenPingLine(PingLine& line, const QString& display) {
+    line.connection = xcb_connect(display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(line.connection) != 0) {
+        return false;
+    }
+    line.root = xcb_setup_roots_iterator(xcb_get_setup(line.connection)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;  // where the answers go
+    xcb_change_window_attributes(line.connection, line.root, XCB_CW_EVENT_MASK, &mask);
+    line.protocols = Atom(line.connection, "WM_PROTOCOLS");
+    line.ping = Atom(line.connection, "_NET_WM_PING");
+    xcb_flush(line.connection);
+    return line.protocols != 0 && line.ping != 0;
+}
+
+// Sends one ping to `window` and waits for its answer.
+bool Ping(PingLine& line, xcb_window_t window, std::chrono::milliseconds limit) {
+    const quint32 serial = ++line.serial;
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = line.protocols;
+    event.data.data32[0] = line.ping;
+    event.data.data32[1] = serial;
+    event.data.data32[2] = window;
+    xcb_send_event(line.connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(line.connection);
+    bool answered = false;
+    WaitUntil(
+        [&] {
+            while (xcb_generic_event_t* got = xcb_poll_for_event(line.connection)) {
+                if ((got->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                    const auto* reply = reinterpret_cast<xcb_client_message_event_t*>(got);
+                    answered = answered || (reply->type == line.protocols &&
+                                            reply->data.data32[0] == line.ping &&
+                                            reply->data.data32[1] == serial);
+                }
+                std::free(got);
+            }
+            return answered || xcb_connection_has_error(line.connection) != 0;
+        },
+        limit);
+    return answered;
+}
 
 std::unique_ptr<DesktopProcesses>& TheDesktop() {
     static std::unique_ptr<DesktopProcesses> desktop;
@@ -78,12 +167,43 @@ QString Tool(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QString Desktop::WindowManager() {
+    const QString chosen = qEnvironmentVariable("KAVEN_REALFRAME_WM").trimmed();
+    return chosen.isEmpty() ? u"openbox"_s : chosen;
+}
+
+bool Desktop::Managed() { return WindowManager() != u"none"; }
+
+QSize Desktop::Size() {
+    const QStringList parts = qEnvironmentVariable("KAVEN_REALFRAME_SCREEN").split(u'x');
+    if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0) {
+        return QSize(parts[0].toInt(), parts[1].toInt());
+    }
+    return QSize(1280, 1024);
+}
+
+double Desktop::Scale() {
+    bool ok = false;
+    const double scale = qEnvironmentVariable("KAVEN_REALFRAME_SCALE").toDouble(&ok);
+    return ok && scale > 0 ? scale : 1.0;
+}
+
+QRect Desktop::WorkArea() {
+    const QString line = Tool(u"xprop"_s, {u"-root"_s, u"_NET_WORKAREA"_s});
+    const QStringList values = line.mid(line.indexOf(u'=') + 1).split(u',');
+    if (!line.contains(u'=') || values.size() < 4) {
+        return Screen();
+    }
+    return QRect(values[0].trimmed().toInt(), values[1].trimmed().toInt(),
+                 values[2].trimmed().toInt(), values[3].trimmed().toInt());
+}
+
 bool Desktop::Start(QString* why) {
     auto desktop = std::make_unique<DesktopProcesses>();
     desktop->server.setProcessChannelMode(QProcess::SeparateChannels);
     desktop->server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
-                                     u"%1x%2x24"_s.arg(kWidth).arg(kHeight), u"-nolisten"_s,
-                                     u"tcp"_s});
+                                     u"%1x%2x24"_s.arg(Size().width()).arg(Size().height()),
+                                     u"-nolisten"_s, u"tcp"_s});
     QByteArray number;
     const bool started = WaitUntil(
         [&] {
@@ -100,19 +220,32 @@ bool Desktop::Start(QString* why) {
     TheDesktop() = std::move(desktop);
     DesktopProcesses& d = *TheDesktop();
     qputenv("DISPLAY", d.display.toLatin1());
+    if (!OpenPingLine(d.line, d.display)) {
+        *why = u"no connection of the test's own to the X server"_s;
+        return false;
+    }
+    if (!Managed()) {
+        return true;
+    }
 
     // The window manager with its stock configuration, never the user's own.
     QProcessEnvironment environment = ToolEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_s, d.config.path());
     environment.insert(u"HOME"_s, d.config.path());
+    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
     d.windowManager.setProcessEnvironment(environment);
+    const QString manager = WindowManager();
+    QStringList arguments;
+    if (manager == u"openbox") {
+        arguments = {u"--sm-disable"_s};
+    }
     // A window manager that gave up at once (a server still busy coming up)
     // is started once more; one that is only slow (a loaded machine) is
     // given more time.
     bool managed = false;
     for (int attempt = 0; attempt < 2 && !managed; ++attempt) {
         if (d.windowManager.state() == QProcess::NotRunning) {
-            d.windowManager.start(u"openbox"_s, {u"--sm-disable"_s});
+            d.windowManager.start(manager, arguments);
         }
         managed = WaitUntil(
             [&d] {
@@ -124,11 +257,38 @@ bool Desktop::Start(QString* why) {
                   d.windowManager.state() != QProcess::NotRunning;
     }
     if (!managed) {
-        *why = u"openbox did not take the screen: "_s +
+        *why = manager + u" did not take the screen: "_s +
                QString::fromLocal8Bit(d.windowManager.readAllStandardError());
         return false;
     }
     return true;
+}
+
+bool ProgramCaughtUp(std::chrono::milliseconds limit) {
+    const std::unique_ptr<DesktopProcesses>& desktop = TheDesktop();
+    ProgramUnderTest& program = CurrentProgram();
+    if (!desktop || program.pid == 0) {
+        return true;
+    }
+    QString window = program.window;
+    if (window.isEmpty()) {
+        window = Tool(u"xdotool"_s, {u"search"_s, u"--pid"_s, QString::number(program.pid)})
+                     .split(u'\n', Qt::SkipEmptyParts)
+                     .value(0)
+                     .trimmed();
+    }
+    if (window.isEmpty()) {
+        return true;  // no window yet, so no event of X either
+    }
+    // The answer to the first ping may leave behind it what the events before
+    // it started (a key is delivered a turn of the loop later); the second
+    // comes after that turn.
+    const auto id = static_cast<xcb_window_t>(window.toULong());
+    const bool caughtUp = Ping(desktop->line, id, limit) && Ping(desktop->line, id, limit);
+    if (!caughtUp) {
+        std::fprintf(stderr, "no ping answer from window %s\n", qPrintable(window));
+    }
+    return caughtUp;
 }
 
 void Desktop::Stop() {
@@ -192,7 +352,15 @@ QImage Screenshot(const QRect& area) {
 }
 
 QString KeepScreenshot(const QImage& image, const QString& name) {
-    const QString path = QStringLiteral(KAVEN_REALFRAME_SHOTS) + u'/' + name + u".png"_s;
+    // Pictures of another desktop than the usual one go to a folder of its own.
+    QString desktop;
+    if (Desktop::WindowManager() != u"openbox") {
+        desktop += Desktop::WindowManager() + u'/';
+    }
+    if (Desktop::Size() != QSize(1280, 1024) || Desktop::Scale() != 1.0) {
+        desktop += u"%1x%2x%3/"_s.arg(Desktop::Size().width()).arg(Desktop::Size().height()).arg(Desktop::Scale());
+    }
+    const QString path = QStringLiteral(KAVEN_REALFRAME_SHOTS) + u'/' + desktop + name + u".png"_s;
     QDir().mkpath(QFileInfo(path).path());
     image.save(path);
     return path;
@@ -201,7 +369,7 @@ QString KeepScreenshot(const QImage& image, const QString& name) {
 void Keys(const QStringList& keys) {
     for (const QString& key : keys) {
         Tool(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, key});
-        QThread::msleep(60);
+        ProgramCaughtUp();
     }
 }
 
@@ -220,21 +388,34 @@ bool KeysAndWaitForTheScreen(const QStringList& keys, std::chrono::milliseconds 
         limit);
 }
 
+bool WaitScreenStill(const QRect& area, std::chrono::milliseconds limit) {
+    QImage last = Screenshot(area);
+    int still = 0;
+    return WaitUntil(
+        [&] {
+            const QImage now = Screenshot(area);
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 6;
+        },
+        limit);
+}
+
 void Type(const QString& text) {
     Tool(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, text});
-    QThread::msleep(60);
+    ProgramCaughtUp();
 }
 
 void Click(QPoint at, int button) {
     Tool(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()),
                         u"click"_s, QString::number(button)});
-    QThread::msleep(80);
+    ProgramCaughtUp();
 }
 
 void DoubleClick(QPoint at) {
     Tool(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()),
                         u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s});
-    QThread::msleep(80);
+    ProgramCaughtUp();
 }
 
 Kaven::Kaven(bool withChambers) {
@@ -243,7 +424,12 @@ Kaven::Kaven(bool withChambers) {
     }
 }
 
-Kaven::~Kaven() { Kill(); }
+Kaven::~Kaven() {
+    Kill();
+    if (CurrentProgram().pid == process_.processId() || process_.processId() == 0) {
+        CurrentProgram() = {};
+    }
+}
 
 QString Kaven::File(const QString& name) const { return QDir(home_.path()).filePath(name); }
 
@@ -263,14 +449,27 @@ bool Kaven::Launch(const QString& home, const QStringList& launcher) {
     QProcessEnvironment environment = ToolEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     environment.remove(u"KAVEN_HOME"_s);
+    if (Desktop::Scale() != 1.0) {
+        environment.insert(u"QT_SCALE_FACTOR"_s, QString::number(Desktop::Scale()));
+    }
+    environment.insert(environment_);
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QDir(errors_.path()).filePath(u"stderr"_s), QIODevice::Append);
     QStringList command = launcher;
     command << QStringLiteral(KAVEN_EXECUTABLE) << u"--home"_s
             << (home.isEmpty() ? home_.path() : home);
     process_.start(command.takeFirst(), command);
-    return process_.waitForStarted(5000);
+    main_ = {};
+    CurrentProgram() = {};
+    if (!process_.waitForStarted(5000)) {
+        return false;
+    }
+    if (launcher.isEmpty()) {
+        CurrentProgram().pid = process_.processId();
+    }
+    return true;
 }
 
 bool Kaven::Start(const QString& home) {
@@ -286,7 +485,12 @@ bool Kaven::Start(const QString& home) {
                                                     u"--name"_s, u"^KAVEN"_s});
             for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
                 const XWindow window{id.trimmed()};
-                if (!Property(window, u"WM_STATE"_s).isEmpty() &&
+                // Managed by the window manager, or on a bare server mapped.
+                const bool there =
+                    Desktop::Managed()
+                        ? !Property(window, u"WM_STATE"_s).isEmpty()
+                        : Tool(u"xwininfo"_s, {u"-id"_s, window.id}).contains(u"IsViewable"_s);
+                if (there &&
                     Property(window, u"_NET_WM_WINDOW_TYPE"_s).contains(u"_NET_WM_WINDOW_TYPE_NORMAL"_s)) {
                     main_ = window;
                     return true;
@@ -298,6 +502,7 @@ bool Kaven::Start(const QString& home) {
     if (!managed || !main_.valid()) {
         return false;
     }
+    CurrentProgram().window = main_.id;
     if (Property(main_, u"_NET_WM_STATE"_s).contains(u"_NET_WM_STATE_HIDDEN"_s)) {
         return true;
     }
@@ -313,7 +518,22 @@ bool Kaven::Start(const QString& home) {
             return true;
         },
         6s);
-    return splashGone && WaitSettled(main_) && WaitActive(main_);
+    if (!splashGone) {
+        std::fprintf(stderr, "the splash did not close\n");
+    }
+    const bool settled = WaitSettled(main_);
+    if (!settled) {
+        std::fprintf(stderr, "the main window did not settle\n");
+    }
+    // On a bare server nobody gives a new window the focus, and icewm gives
+    // it to the window above it at the time (the splash), not back once that
+    // has gone: the operator's click would, the test gives it.
+    const bool focusedByTheDesktop = Desktop::Managed() && Desktop::WindowManager() != u"icewm";
+    const bool active = focusedByTheDesktop ? WaitActive(main_) : Activate(main_);
+    if (!active) {
+        std::fprintf(stderr, "the main window did not become active\n");
+    }
+    return splashGone && settled && active;
 }
 
 bool Kaven::WaitSettled(const XWindow& window, std::chrono::milliseconds limit) const {
@@ -364,25 +584,69 @@ bool Kaven::WaitNoWindow(const QString& name, std::chrono::milliseconds limit) c
     return WaitUntil([&] { return Windows(name).isEmpty(); }, limit);
 }
 
+bool Kaven::WaitMenu(bool shown, std::chrono::milliseconds limit) const {
+    // A popup: a shown window of the program that no window manager manages.
+    return WaitUntil(
+        [&] {
+            bool menu = false;
+            for (const XWindow& window : Windows(QString())) {
+                menu = menu || Tool(u"xwininfo"_s, {u"-id"_s, window.id})
+                                   .contains(u"Override Redirect State: yes"_s);
+            }
+            return menu == shown;
+        },
+        limit);
+}
+
 bool Kaven::Activate(const XWindow& window) const {
-    Tool(u"xdotool"_s, {u"windowactivate"_s, window.id});
+    if (Desktop::Managed()) {
+        Tool(u"xdotool"_s, {u"windowactivate"_s, window.id});
+    } else {
+        Tool(u"xdotool"_s, {u"windowraise"_s, window.id});
+        Tool(u"xdotool"_s, {u"windowfocus"_s, window.id});
+    }
     return WaitActive(window);
 }
 
 bool Kaven::WaitActive(const XWindow& window, std::chrono::milliseconds limit) const {
-    return WaitUntil(
-        [&] { return Tool(u"xdotool"_s, {u"getactivewindow"_s}).trimmed() == window.id; },
-        limit);
+    const QString query = Desktop::Managed() ? u"getactivewindow"_s : u"getwindowfocus"_s;
+    return WaitUntil([&] { return Tool(u"xdotool"_s, {query}).trimmed() == window.id; }, limit);
+}
+
+std::optional<QPoint> Kaven::MoveMainWindow(QPoint to) {
+    const QPoint before = FrameGeometry(main_).topLeft();
+    Tool(u"xdotool"_s, {u"windowmove"_s, main_.id, QString::number(to.x()), QString::number(to.y())});
+    // Where the window manager put it (some take the point for the frame's
+    // corner, some for the inside's); the program's answer to the move, if
+    // any, has been given once it caught up.
+    if (!WaitUntil([&] { return FrameGeometry(main_).topLeft() != before; }, 3s) ||
+        !WaitSettled(main_) || !ProgramCaughtUp() || !WaitSettled(main_)) {
+        return std::nullopt;
+    }
+    return FrameGeometry(main_).topLeft();
 }
 
 bool Kaven::Quit() {
     if (!Running()) {
         return false;
     }
-    Activate(main_);
-    Keys({u"alt+F4"_s});
-    const XWindow question = WaitWindow(u"^Otázka$"_s);
+    if (!Activate(main_)) {
+        std::fprintf(stderr, "quit: the main window did not become active\n");
+    }
+    const QString close = Desktop::Managed() ? u"alt+F4"_s : u"ctrl+x"_s;
+    Keys({close});
+    XWindow question = WaitWindow(u"^Otázka$"_s, 5s);
     if (!question.valid()) {
+        // Now and then the window manager lets the key go by (about one close
+        // in a hundred under openbox on a loaded machine); the program asks
+        // on every close, so it is closed once more.
+        std::fprintf(stderr, "quit: no question after the first close, closing again\n");
+        Activate(main_);
+        Keys({close});
+        question = WaitWindow(u"^Otázka$"_s, 10s);
+    }
+    if (!question.valid()) {
+        std::fprintf(stderr, "quit: no question\n%s", qPrintable(Describe()));
         return false;
     }
     // The yes button by its access key, in English or in Czech.
@@ -411,9 +675,10 @@ void Kaven::Kill() {
 }
 
 QString Kaven::Describe() const {
-    QString text = u"program %1, active window %2:\n"_s.arg(
+    QString text = u"program %1, active window %2, focus %3:\n"_s.arg(
         Running() ? u"running"_s : u"ended"_s,
-        Tool(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s}).trimmed());
+        Tool(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s}).trimmed(),
+        Tool(u"xdotool"_s, {u"getwindowfocus"_s}).trimmed());
     const QString ids = Tool(u"xdotool"_s, {u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
                                             QString::number(process_.processId()), u"--name"_s,
                                             QString()});
@@ -427,7 +692,8 @@ QString Kaven::Describe() const {
 }
 
 QString Kaven::Errors() const {
-    return QString::fromLocal8Bit(const_cast<QProcess&>(process_).readAllStandardError());
+    QFile file(QDir(errors_.path()).filePath(u"stderr"_s));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 bool Kaven::SaveTables(const QString& name) {

@@ -9,7 +9,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,14 +37,26 @@ QString Tool(const QString& program, const QStringList& arguments);
 
 // The X server and the window manager of this test process. Started once,
 // by the test environment, before the first test; DISPLAY then names it.
+// The environment chooses the desktop: KAVEN_REALFRAME_WM names the window
+// manager ("openbox", the default, "icewm", "fluxbox", or "none"
+// for a bare server), KAVEN_REALFRAME_SCREEN the screen size ("1366x768";
+// 1280x1024 unless given) and KAVEN_REALFRAME_SCALE the scale factor the
+// program runs with (1 unless given).
 class Desktop {
 public:
-    static constexpr int kWidth = 1280;
-    static constexpr int kHeight = 1024;
     // False with the reason when the server or the window manager did not come up.
     static bool Start(QString* why);
     static void Stop();
     static QString Display();
+    static QString WindowManager();
+    // False on a bare server: nobody frames, places, activates or closes windows.
+    static bool Managed();
+    static QSize Size();
+    static QRect Screen() { return QRect(QPoint(0, 0), Size()); }
+    // The part of the screen the window manager gives to windows (the screen
+    // less its own bars), as it publishes it; the screen without one.
+    static QRect WorkArea();
+    static double Scale();
 };
 
 // One X window as the tools see it.
@@ -65,14 +79,23 @@ QImage Screenshot(const QRect& area = {});
 // person to look at) and returns the path.
 QString KeepScreenshot(const QImage& image, const QString& name);
 
+// Waits until the program started last has handled every event the X
+// server gave it so far (it answers a ping of the window manager's kind
+// behind them); at once when no program runs.
+bool ProgramCaughtUp(std::chrono::milliseconds limit = 5s);
+
 // Keys in xdotool's notation ("ctrl+Tab", "Return", "F2") to the window that
-// has the focus, one after the other.
+// has the focus, one after the other; each returns once the program has
+// handled what it sent.
 void Keys(const QStringList& keys);
 void Type(const QString& text);
 // Keys whose effect is only drawn (a child window inside the main window, which
 // X cannot see): sends them, then waits until the screen has changed and been
 // still for a moment. False when nothing changed within the limit.
 bool KeysAndWaitForTheScreen(const QStringList& keys, std::chrono::milliseconds limit = 5s);
+// Waits until `area` of the screen (all of it when empty) has not changed
+// for a moment: the program has drawn what it had to draw.
+bool WaitScreenStill(const QRect& area = {}, std::chrono::milliseconds limit = 5s);
 // A click of the left button at a point of the screen.
 void Click(QPoint at, int button = 1);
 void DoubleClick(QPoint at);
@@ -92,6 +115,9 @@ public:
     void WriteFile(const QString& name, const QByteArray& bytes) const;
     QByteArray ReadFile(const QString& name) const;
 
+    // An environment variable for the next starts of the program.
+    void SetEnvironment(const QString& name, const QString& value) { environment_.insert(name, value); }
+
     // Starts the program with `--home` on this folder (or on `home` when
     // given) and waits until its main window is shown and has the focus and
     // the splash has closed (or the main window is minimised).
@@ -109,23 +135,32 @@ public:
     XWindow WaitWindow(const QString& name, std::chrono::milliseconds limit = 5s) const;
     // Waits until no such window is shown.
     bool WaitNoWindow(const QString& name, std::chrono::milliseconds limit = 5s) const;
+    // Waits until a popup menu of the program is shown (`shown`), or none is.
+    bool WaitMenu(bool shown, std::chrono::milliseconds limit = 3s) const;
     XWindow MainWindow() const { return main_; }
     // Gives the window the focus through the window manager and waits for it.
     bool Activate(const XWindow& window) const;
     // Waits until `window` is shown and has kept its place and size for a
     // moment (the window manager and the program have done moving it).
     bool WaitSettled(const XWindow& window, std::chrono::milliseconds limit = 5s) const;
-    // Waits until the window manager's active window is `window`.
+    // Waits until the window manager's active window is `window` (on a bare
+    // server: until it has the keyboard focus).
     bool WaitActive(const XWindow& window, std::chrono::milliseconds limit = 3s) const;
+    // Moves the main window towards `to` as a tool of the desktop does and
+    // waits until it has left its place, the program has handled the move
+    // and the window is still; where its frame then stands, or nothing when
+    // it did not move or went back.
+    std::optional<QPoint> MoveMainWindow(QPoint to);
 
-    // Closes the main window through the window manager (Alt+F4) and answers
-    // the quit question yes; waits until the program has ended.
+    // Closes the main window through the window manager (Alt+F4; Ctrl+X,
+    // "Ukončení programu", on a bare server) and answers the quit question
+    // yes; waits until the program has ended.
     bool Quit();
     // Waits for the program to end by itself; its exit code, or nothing.
     std::optional<int> WaitExit(std::chrono::milliseconds limit = 5s);
     // Ends the program at once.
     void Kill();
-    // What the program wrote to its standard error.
+    // What the program wrote to its standard error so far.
     QString Errors() const;
     // The program's shown windows, the active window and its standard error,
     // for the message of a failing test.
@@ -137,6 +172,8 @@ public:
 
 private:
     QTemporaryDir home_;
+    QTemporaryDir errors_;
+    QProcessEnvironment environment_;  // what the program writes to standard error, start after start
     QProcess process_;
     XWindow main_;
 };

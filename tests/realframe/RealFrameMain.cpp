@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -43,6 +46,22 @@ private:
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // The desktop of this run (see Desktop): --window-manager=NAME,
+    // --screen=WIDTHxHEIGHT, --scale=FACTOR, as the environment would give it.
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        for (const auto& [option, variable] :
+             {std::pair{"--window-manager=", "KAVEN_REALFRAME_WM"},
+              std::pair{"--screen=", "KAVEN_REALFRAME_SCREEN"}, std::pair{"--scale=", "KAVEN_REALFRAME_SCALE"}}) {
+            if (argument.rfind(option, 0) == 0) {
+                qputenv(variable, QByteArray::fromStdString(argument.substr(std::strlen(option))));
+            }
+        }
+    }
+    // Texts the program writes to its standard error in one known locale.
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) {
+        qputenv("LC_ALL", "C.UTF-8");
+    }
     testing::AddGlobalTestEnvironment(new RealFrameEnvironment(argc, argv));
     return RUN_ALL_TESTS();
 }

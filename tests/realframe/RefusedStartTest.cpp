@@ -22,9 +22,8 @@ TEST(RefusedStart, ANaNVoltageStopsStartWithABoxAndAJournalLine) {
     settings.Hv[1] = std::numeric_limits<float>::quiet_NaN();
     kaven.WriteFile(u"kaven.cfg"_s, EncodeSettings(settings, {}));
     kaven.WriteFile(u"MDI_KAVEN.INI"_s, "[FRM_hlavni WINDOWSTATE]\r\n 0\r\n");
+    // Start returns once the splash has closed: the box is looked at without it.
     ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
-    // The splash closes itself after two seconds; the box is looked at without it.
-    std::this_thread::sleep_for(2500ms);
 
     Keys({u"F5"_s});
     const XWindow box = kaven.WaitWindow(u"^Chyba$"_s);

@@ -49,14 +49,28 @@ TEST(Run, ASingleClickDuringARunDoesNotMoveTheCurrentCell) {
     Keys({u"alt+s"_s});
     ASSERT_TRUE(kaven.WaitNoWindow(u"^Vykonávané řádky$"_s));
     ASSERT_TRUE(kaven.WaitActive(kaven.MainWindow()));
-    QThread::msleep(1500);
 
-    // Track 1's table, below its header row: the current cell is marked there.
+    // Track 1's table, below its header row: the current cell is marked there,
+    // and the measured row framed once the run has begun.
     const QRect table(client.x() + 30, client.y() + 150, 600, 200);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QImage now = Screenshot(table);
+            int framed = 0;
+            for (int y = 0; y < now.height(); ++y) {
+                for (int x = 0; x < now.width(); ++x) {
+                    framed += now.pixel(x, y) == qRgb(0, 0, 128) ? 1 : 0;
+                }
+            }
+            return framed > 500;
+        },
+        10s))
+        << "the run did not begin";
+    ASSERT_TRUE(WaitScreenStill(table));
     const QImage before = Screenshot(table);
     KeepScreenshot(Screenshot(), u"run-before-click"_s);
-    Click(client + QPoint(300, 230));  // row 3, "Popis"
-    QThread::msleep(500);
+    Click(client + QPoint(300, 230));  // row 3, "Popis"; returns once the program has it
+    ASSERT_TRUE(WaitScreenStill(table));
     KeepScreenshot(Screenshot(), u"run-after-click"_s);
     EXPECT_TRUE(Screenshot(table) == before) << "the click moved the current cell";
     instrument.kill();

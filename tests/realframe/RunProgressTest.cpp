@@ -51,6 +51,27 @@ int DarkPixels(const QImage& image) {
     return count;
 }
 
+// The heights of the lines of text in an image: runs of rows with black
+// pixels, apart by at least one row without.
+QList<int> TextLines(const QImage& image) {
+    QList<int> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < image.width() && !dark; ++x) {
+            dark = qGray(image.pixel(x, y)) < 50;  // text, not the bars' outlines
+        }
+        if (dark && !inLine) {
+            lines.append(0);
+        }
+        if (dark) {
+            ++lines.last();
+        }
+        inLine = dark;
+    }
+    return lines;
+}
+
 // Processor seconds the process has used so far, from /proc.
 double CpuSeconds(const QString& pid) {
     QFile stat(u"/proc/"_s + pid + u"/stat"_s);
@@ -95,8 +116,9 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
     ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
     const QRect client = ClientGeometry(kaven.MainWindow());
     // The toolbar's free room: right of the ten buttons, left of the link pictures.
-    const QRect room(client.left() + client.width() / 2, client.top() + 24, client.width() / 2 - 40,
-                     56);
+    const double scale = Desktop::Scale();
+    const QRect room(client.left() + client.width() / 2, client.top() + qRound(24 * scale),
+                     client.width() / 2 - qRound(40 * scale), qRound(56 * scale));
     const int idle = DarkPixels(Screenshot(room));
 
     Keys({u"F3"_s});
@@ -119,16 +141,29 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
     Keys({u"alt+s"_s});
     ASSERT_TRUE(kaven.WaitNoWindow(u"^Vykonávané řádky$"_s)) << kaven.Describe().toStdString();
 
-    // In the first repeat: the HV has settled, the counting goes on.
-    QThread::msleep(4500);
+    // In the first repeat: the HV has settled, the counting goes on, the
+    // rows are framed and the toolbar shows where the run stands.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return FramePixels(Screenshot(client)) > 2000 && DarkPixels(Screenshot(room)) > idle + 300; },
+        15s))
+        << kaven.Describe().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return TextLines(Screenshot(room)).size() == 2; }, 3s));
     const QImage running = Screenshot(client);
     KeepScreenshot(running, u"run-progress-running"_s);
     EXPECT_GT(FramePixels(running), 2000) << "no framed rows";
     EXPECT_GT(DarkPixels(Screenshot(room)), idle + 300) << "no progress in the toolbar";
+    // Where the run stands above, the two bars below, each on one line.
+    KeepScreenshot(Screenshot(room), u"run-progress-panel"_s);
+    // The bars' text in a smaller font than the bold line above: one line
+    // of it is lower than that line, two lines (a wrapped text) are not.
+    const QList<int> lines = TextLines(Screenshot(room));
+    ASSERT_EQ(lines.size(), 2) << "the panel's texts are not two lines";
+    EXPECT_LE(lines[1], lines[0]) << "the bars' text wraps";
 
     // The panel's tick and the framed rows cost the waiting program next to nothing.
     const QString pid = Tool(u"xdotool"_s, {u"getwindowpid"_s, kaven.MainWindow().id}).trimmed();
     const double cpu0 = CpuSeconds(pid);
+    // Not a wait for anything: the span over which the share is measured.
     QThread::msleep(8000);
     const double share = 100.0 * (CpuSeconds(pid) - cpu0) / 8.0;
     std::printf("kaven CPU while a START counts: %.2f %%\n", share);
@@ -141,16 +176,14 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
             const QList<XWindow> asked = kaven.Windows(u"^Dotaz$"_s);
             if (!asked.isEmpty()) {
                 kaven.Activate(asked.last());
-                Keys({u"Escape"_s});
+                Keys({u"Escape"_s});  // returns once the program has it
                 ++questions;
-                QThread::msleep(300);
                 return false;
             }
             for (const XWindow& notice : kaven.Windows(u"^$"_s)) {
                 if (ClientGeometry(notice).width() > 300) {
                     kaven.Activate(notice);
                     Keys({u"Escape"_s});
-                    QThread::msleep(300);
                     return false;
                 }
             }
@@ -159,7 +192,9 @@ TEST(RunProgress, TheToolbarShowsTheStartAndTheMeasuredRowsAreFramedUntilTheyAre
         60s);
     ASSERT_TRUE(answered) << kaven.Describe().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return kaven.Windows(u"^(Dotaz)?$"_s).isEmpty(); }, 5s));
-    QThread::msleep(1200);
+    // The frames and the panel go once the run has ended.
+    WaitUntil([&] { return FramePixels(Screenshot(client)) == 0 && DarkPixels(Screenshot(room)) < idle + 100; },
+              5s);
     const QImage after = Screenshot(client);
     KeepScreenshot(after, u"run-progress-ended"_s);
     EXPECT_EQ(FramePixels(after), 0) << "the rows are still framed";

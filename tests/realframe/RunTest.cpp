@@ -114,7 +114,8 @@ TEST(Runs, AFailedEntryCheckLeavesTheRowAtFaultCurrent) {
     Keys({u"Return"_s});
     ASSERT_TRUE(kaven.WaitNoWindow(u"^Chyba zadání"_s));
     // Delete acts on the current cell: the kind of the row at fault goes
-    QThread::msleep(300);
+    ASSERT_TRUE(kaven.WaitActive(kaven.MainWindow()));
+    ASSERT_TRUE(WaitScreenStill());
     KeepScreenshot(Screenshot(), u"runs-entry-check-after"_s);
     Keys({u"Delete"_s});
     ASSERT_TRUE(kaven.SaveTables(u"po.rad"_s)) << kaven.Describe().toStdString();

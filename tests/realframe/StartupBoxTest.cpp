@@ -60,7 +60,7 @@ TEST_P(StartupBoxes, AreShownAboveEverythingAndAnsweredByReturn) {
     const XWindow box = kaven.WaitWindow(title, 10s);
     ASSERT_TRUE(box.valid()) << kaven.Describe().toStdString();
     ASSERT_TRUE(kaven.WaitSettled(box));
-    QThread::msleep(300);  // well inside the splash's two seconds
+    ASSERT_TRUE(ProgramCaughtUp());  // well inside the splash's two seconds
     // Nothing of the program lies above the box while it waits for an answer.
     const QStringList stack = Stacking();
     const qsizetype boxAt = stack.indexOf(box.id);

@@ -157,15 +157,13 @@ bool AnswerUntilEnded(Kaven& kaven, int starts) {
             const QList<XWindow> asked = kaven.Windows(u"^Dotaz$"_s);
             if (!asked.isEmpty()) {
                 kaven.Activate(asked.last());
-                Keys({u"Escape"_s});
-                QThread::msleep(300);
+                Keys({u"Escape"_s});  // returns once the program has it
                 return false;
             }
             for (const XWindow& notice : kaven.Windows(u"^$"_s)) {
                 if (ClientGeometry(notice).width() > 300) {
                     kaven.Activate(notice);
                     Keys({u"Escape"_s});
-                    QThread::msleep(300);
                 }
             }
             return false;
@@ -281,7 +279,7 @@ TEST(StopAndQuit, AnAdapterPulledWhileCountingEndsTheStartWithTheBoxAtOnce) {
     EXPECT_TRUE(Cell(saved, 1, BackgroundCounts).isEmpty()) << Cell(saved, 1, BackgroundCounts).toStdString();
     EXPECT_TRUE(Cell(saved, 1, N1).isEmpty());
     EXPECT_TRUE(Cell(saved, 1, StartTime).isEmpty());
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitScreenStill());
     KeepScreenshot(Screenshot(), u"adapter-pulled-after"_s);
     EXPECT_TRUE(kaven.Quit()) << kaven.Describe().toStdString();
 }

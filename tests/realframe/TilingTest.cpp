@@ -33,6 +33,21 @@ int EmptyAreaAtTheBottom(const Kaven& kaven, const QString& shot) {
     return empty;
 }
 
+// Empty-area pixels in a vertical strip at the right edge of the area,
+// between the toolbar and the status bar: tiled children reach the edge.
+int EmptyAreaAtTheRight(const Kaven& kaven) {
+    const QRect client = ClientGeometry(kaven.MainWindow());
+    const QImage image =
+        Screenshot(QRect(client.right() - 12, client.top() + 160, 8, client.height() - 240));
+    int empty = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            empty += image.pixel(x, y) == kAreaGrey ? 1 : 0;
+        }
+    }
+    return empty;
+}
+
 void StartNormal(Kaven& kaven) {
     kaven.WriteFile(u"MDI_KAVEN.INI"_s, FormatPlacement(0, 0, 0, 12000, 9000));
     ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
@@ -45,6 +60,22 @@ TEST(Tiling, ResizingTheMainWindowTilesTheTrackWindowsAgain) {
     ASSERT_TRUE(WaitUntil([&] { return ClientGeometry(kaven.MainWindow()).size() == QSize(1200, 950); }, 3s));
     ASSERT_TRUE(kaven.WaitSettled(kaven.MainWindow()));
     EXPECT_EQ(EmptyAreaAtTheBottom(kaven, u"tiling-resized"_s), 0);
+}
+
+// The window manager maximises the window some time after it was shown, in
+// one step or several; the track windows follow the last size, start after
+// start.
+TEST(Tiling, AMaximisedStartTilesTheTrackWindowsOverTheWholeArea) {
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        Kaven kaven;
+        kaven.WriteFile(u"MDI_KAVEN.INI"_s, FormatPlacement(2, 0, 0, 15360, 11520));
+        ASSERT_TRUE(kaven.Start()) << kaven.Describe().toStdString();
+        ASSERT_TRUE(ProgramCaughtUp());
+        const QString shot = u"tiling-maximised-start-%1"_s.arg(start);
+        EXPECT_EQ(EmptyAreaAtTheRight(kaven), 0) << "a grey band right of the track windows\n" << kaven.Describe().toStdString();
+        EXPECT_EQ(EmptyAreaAtTheBottom(kaven, shot), 0) << "a grey band under the track windows";
+    }
 }
 
 TEST(Tiling, LeavingServiceModeTilesOnceThePanelHasGone) {
@@ -61,10 +92,12 @@ TEST(Tiling, LeavingServiceModeTilesOnceThePanelHasGone) {
     Type(u"radon"_s);
     Keys({u"Return"_s});
     ASSERT_TRUE(kaven.WaitNoWindow(u"^HESLO$"_s));
+    // Back to the main window (on a bare server the focus does not go back by itself).
+    ASSERT_TRUE(kaven.Activate(kaven.MainWindow()));
     KeepScreenshot(Screenshot(), u"tiling-service-mode"_s);
-    // The manual panel under the toolbar is white right of its buttons.
+    // The manual panel under the toolbar is white left of its first button.
     const QRect client = ClientGeometry(kaven.MainWindow());
-    const QImage panel = Screenshot(QRect(client.left() + 730, client.top() + 92, 40, 16));
+    const QImage panel = Screenshot(QRect(client.left() + 1, client.top() + 92, 4, 16));
     for (int y = 0; y < panel.height(); ++y) {
         for (int x = 0; x < panel.width(); ++x) {
             ASSERT_EQ(panel.pixel(x, y), qRgb(255, 255, 255)) << x << ',' << y;

@@ -124,12 +124,14 @@ TEST_F(Folder, ExportForASpreadsheetOfEitherLocale) {
     EXPECT_EQ(lines[12], QString());
     EXPECT_EQ(lines[13], u"TRASA 2"_s);
 
+#ifndef Q_OS_WIN  // there the user's locale is the system's setting, not the caller's LC_ALL
     ASSERT_EQ(Cli(home, {u"export"_s, In(), u"-o"_s, csv}, u"cs_CZ.UTF-8"_s).exitCode, 0);
     bytes = ReadWholeFile(csv).bytes;
     lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
     EXPECT_TRUE(lines[2].startsWith(u"1;VZO;;K1        ;;;0,5;"_s));
     EXPECT_TRUE(lines[2].contains(u";0,46982 / 100,00;"_s));
     EXPECT_TRUE(lines[16].contains(u";0,71891 / 7,00;0,84000 / 23,08;"_s)) << lines[16].toStdString();
+#endif
 
     EXPECT_EQ(Cli(home, {u"export"_s, In()}).exitCode, 2);
     EXPECT_EQ(Cli(home, {u"export"_s, t.File(u"none.rad"_s), u"-o"_s, csv}).exitCode, 3);
@@ -201,6 +203,9 @@ TEST_F(Folder, Iso11929LimitsOfEveryWaterSample) {
 }
 
 TEST_F(Folder, ExportWithTheIso11929Columns) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the Czech locale of the export is the system's setting there, not the caller's LC_ALL";
+#endif
     const QString csv = t.File(u"out.csv"_s);
     ASSERT_EQ(Cli(home, {u"export"_s, In(), u"-o"_s, csv, u"--iso11929"_s}, u"cs_CZ.UTF-8"_s)
                   .exitCode,

@@ -104,7 +104,7 @@ TEST_F(RunDriver, FirstStartNamesTheResultsFileAndMeasuresTheChosenRows) {
     EXPECT_EQ(p.op.prompts[0].prompt, u"Zadej jméno souboru, do kterého se budou ukládat výsledky"_s);
     EXPECT_EQ(p.op.prompts[0].defaultText, u"03031405.rad"_s);
     EXPECT_FALSE(p.op.prompts[0].masked);
-    EXPECT_TRUE(p->ResultsFilePath.endsWith(u"DATA/zkouska_1.RAD"_s));
+    EXPECT_TRUE(p->ResultsFilePath.endsWith(QDir::toNativeSeparators(u"DATA/zkouska_1.RAD"_s)));
     EXPECT_EQ(w.proposed, (QList<std::pair<int, int>>{{1, 1}}));
     EXPECT_EQ(w.locks, (QList<bool>{true, false}));
     EXPECT_EQ(p->RunInProgress, 0);

@@ -7,8 +7,10 @@
 #include "service/ServicePassword.h"
 #include "service/TextPrompt.h"
 #include "widgets/Grid.h"
+#include "widgets/Twips.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -106,7 +110,15 @@ TEST_F(ServiceSettings, OpeningReloadsTheFileAndShowsEveryField) {
     EXPECT_EQ(w->NdaBox()->text(), u"vyjádření  výsledků  ( NDA )"_s);
     EXPECT_EQ(w->ResultsFileBox()->text(), p->ResultsFilePath);
     EXPECT_EQ(G().TextMatrix(0, 4), u"Účinnost [1/(Bq.s)]"_s);
-    EXPECT_EQ(G().ColWidth(4), 1500);
+    // 1500 twips, or as wide as the heading needs so that it shows whole
+    // (in bold, as the current column's heading), and not much wider: how
+    // wide that is depends on the system's fonts.
+    QFont bold = G().font();
+    bold.setBold(true);
+    const int heading = PixelsToTwips(QFontMetrics(bold).horizontalAdvance(G().TextMatrix(0, 4)),
+                                      G().logicalDpiX());
+    EXPECT_GE(G().ColWidth(4), std::max(1500, heading));
+    EXPECT_LE(G().ColWidth(4), std::max(1500, heading + 600));
     EXPECT_EQ(G().TextMatrix(2, 0), u"Trasa 2"_s);
     const QStringList row1 = {u"ET-001              "_s,
                               u"01.01.2020"_s,

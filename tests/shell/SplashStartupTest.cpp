@@ -79,6 +79,9 @@ protected:
 };
 
 TEST_F(SplashStartup, ShownOverTheStartingProgramAndGoneByItself) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a death test runs the program again there, with a folder of its own";
+#endif
     MainHooks hooks;
     hooks.onStarted = [&](QApplication&) { AnswerBoxes(log, QMessageBox::Yes); };
     hooks.onShown = [&](MDIkaven& window) {
@@ -93,6 +96,9 @@ TEST_F(SplashStartup, ShownOverTheStartingProgramAndGoneByItself) {
 }
 
 TEST_F(SplashStartup, ClosedBeforeTheBoxThatRefusesASecondCopy) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a death test runs the program again there, with a folder of its own";
+#endif
     InstanceLock first(home.path());
     ASSERT_TRUE(first.TryAcquire());
     MainHooks hooks;

@@ -5,6 +5,7 @@
 #include "printing/ui/ProgramPrinter.h"
 #include "runs/ui/TrackWindow.h"
 #include "service/ServicePassword.h"
+#include "shell/KavenMain.h"
 #include "spectra/ui/SpectrumWindows.h"
 
 #include <QAction>
@@ -14,6 +15,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcessEnvironment>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +179,30 @@ TEST_F(Menus, WindowArrangement) {
     menus.Entry(u"m41(4)"_s)->trigger();
     EXPECT_FALSE(window.TrackSubWindow(1)->isMinimized());
     EXPECT_EQ(window.TrackSubWindow(1)->geometry().top(), window.TrackSubWindow(2)->geometry().top());
+}
+
+}  // namespace
+}  // namespace kaven
+
+namespace kaven {
+namespace {
+
+// Under Wayland with an X server of the compositor the program runs there,
+// where it can place its window; a platform the user named stays his.
+TEST(PreferredPlatform, IsXWaylandInAWaylandSessionUnlessTheUserChose) {
+    const auto with = [](std::initializer_list<std::pair<const char*, const char*>> variables) {
+        QProcessEnvironment environment;
+        for (const auto& [name, value] : variables) {
+            environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        }
+        const char* platform = PreferredPlatform(environment);
+        return platform == nullptr ? std::string("(Qt's choice)") : std::string(platform);
+    };
+    EXPECT_EQ(with({{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}), "xcb");
+    EXPECT_EQ(with({{"WAYLAND_DISPLAY", "wayland-0"}}), "(Qt's choice)");
+    EXPECT_EQ(with({{"DISPLAY", ":0"}}), "(Qt's choice)");
+    EXPECT_EQ(with({{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}}),
+              "(Qt's choice)");
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 
 #include <limits>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +79,7 @@ TEST_F(SpectrumCli, WindowSumsOfTheLargestCountsDoNotOverflow) {
     EXPECT_TRUE(run.OutLines().contains(u"WindowSum[2]=547608329985"_s));
 }
 
+#ifdef Q_OS_UNIX  // named pipes (mkfifo) are POSIX
 // A pipe where a spectrum or its picture should be would be waited on for
 // ever; a read-only picture is kept as it is.
 TEST_F(SpectrumCli, PipesAndReadOnlyFilesAreRefusedAtOnce) {
@@ -104,6 +107,7 @@ TEST_F(SpectrumCli, PipesAndReadOnlyFilesAreRefusedAtOnce) {
     EXPECT_EQ(QDir(home.path()).entryList({u"*.png*"_s}, QDir::AllEntries | QDir::System),
               (QStringList{u"kept.png"_s, u"pipe.png"_s}));
 }
+#endif
 
 TEST_F(SpectrumCli, AShortFileIsReportedAndBadUsageRefused) {
     ASSERT_FALSE(WriteFileAtomically(File(u"short.sp2"_s), " 60 \r\n 1 \r\n"));

@@ -109,11 +109,11 @@ TEST_F(SpectrumShow, TheLoadedFileNamesTheWindowsThatOpen) {
         QString path;
         QStringList calls;
     } cases[] = {
-        {sp1, {u"draw 1 (1)"_s, u"show 1"_s, u"caption 1 [%1]"_s.arg(sp1), u"tile"_s}},
-        {sp2, {u"draw 2 (257)"_s, u"show 2"_s, u"caption 2 [%1]"_s.arg(sp2), u"tile"_s}},
+        {sp1, {u"draw 1 (1)"_s, u"show 1"_s, u"caption 1 [%1]"_s.arg(QDir::toNativeSeparators(sp1)), u"tile"_s}},
+        {sp2, {u"draw 2 (257)"_s, u"show 2"_s, u"caption 2 [%1]"_s.arg(QDir::toNativeSeparators(sp2)), u"tile"_s}},
         {txt,
-         {u"draw 2 (257)"_s, u"show 2"_s, u"caption 2 [%1]"_s.arg(txt), u"draw 1 (1)"_s,
-          u"show 1"_s, u"caption 1 [%1]"_s.arg(txt), u"tile"_s}},
+         {u"draw 2 (257)"_s, u"show 2"_s, u"caption 2 [%1]"_s.arg(QDir::toNativeSeparators(txt)), u"draw 1 (1)"_s,
+          u"show 1"_s, u"caption 1 [%1]"_s.arg(QDir::toNativeSeparators(txt)), u"tile"_s}},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(WriteFileAtomically(c.path, SpectrumFileBytes(p->Spectrum)));
@@ -121,7 +121,7 @@ TEST_F(SpectrumShow, TheLoadedFileNamesTheWindowsThatOpen) {
         p.op.ChooseNext(c.path);
         LoadSpectrumFile(*p, display);
         EXPECT_EQ(display.calls, c.calls);
-        EXPECT_EQ(p.op.caption, u"KAVEN  ["_s + c.path.toUpper() + u']');
+        EXPECT_EQ(p.op.caption, u"KAVEN  ["_s + QDir::toNativeSeparators(c.path).toUpper() + u']');
     }
     ASSERT_EQ(p.op.fileChoices.size(), 3);
     EXPECT_EQ(p.op.fileChoices[0].title, u"Načtení spektra"_s);

@@ -240,10 +240,10 @@ TEST_F(SpectrumWindowTest, TheFileNameDecidesWhichWindowsOpen) {
             SpectrumWindow* window = windows.Window(t);
             EXPECT_EQ(window != nullptr && window->isVisible(), expected) << c.name.toStdString();
             if (expected && window != nullptr) {
-                EXPECT_EQ(window->windowTitle(), path);
+                EXPECT_EQ(window->windowTitle(), QDir::toNativeSeparators(path));
             }
         }
-        EXPECT_EQ(p.op.caption, u"KAVEN  ["_s + path.toUpper() + u']');
+        EXPECT_EQ(p.op.caption, u"KAVEN  ["_s + QDir::toNativeSeparators(path).toUpper() + u']');
     }
     // both: tiled one below the other, track 1 on top
     ASSERT_NE(windows.Window(1), nullptr);

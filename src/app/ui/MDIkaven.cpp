@@ -5,6 +5,7 @@
 #include "app/SaveFile.h"
 #include "app/ui/LinkPictures.h"
 #include "app/ui/RunProgressPanel.h"
+#include "base/DateTimeText.h"
 #include "base/FileIo.h"
 
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -23,6 +23,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -54,7 +55,7 @@ protected:
 MDIkaven::MDIkaven(Program& program, std::function<void()> endProcess)
     : program_(program), endProcess_(std::move(endProcess)) {
     setObjectName(u"MDIkaven"_s);
-    setWindowTitle(u"KAVEN"_s);
+    SetCaption(u"KAVEN"_s);
     setWindowIcon(ProgramIcon());
     area_ = new QMdiArea(this);
     area_->setObjectName(u"MDIClient"_s);
@@ -68,7 +69,11 @@ MDIkaven::MDIkaven(Program& program, std::function<void()> endProcess)
     track2_ = AddTrackWindow(2);
     area_->viewport()->installEventFilter(this);
     resize(1024, 720);
-    setWindowState(Qt::WindowMinimized);
+    // Minimised until a placement says otherwise. Only the widget knows it
+    // yet: the window system's window is made once the placement is known,
+    // at the placement's size (some window managers, fluxbox among them,
+    // give a window back the size it was made with).
+    overrideWindowState(Qt::WindowMinimized);
 }
 
 int MDIkaven::ToTwips(int pixels) const {
@@ -163,9 +168,10 @@ void MDIkaven::BuildStatusBar() {
 }
 
 void MDIkaven::RefreshClock() {
+    // The lab's own date and time, whatever the machine's language.
     const QDateTime now = QDateTime::currentDateTime();
-    clock_->setText(QLocale().toString(now.time(), u"HH:mm"_s));
-    date_->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    clock_->setText(FormatDateTime(now, u"hh:nn"));
+    date_->setText(FormatDateTime(now, u"dd.mm.yyyy"));
 }
 
 QMdiSubWindow* MDIkaven::AddTrackWindow(int track) {
@@ -208,6 +214,21 @@ void MDIkaven::RetileAfterResize() {
     TileHorizontally();
 }
 
+void MDIkaven::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    PlaceFrame();
+}
+
+void MDIkaven::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // A window manager may size the window while it still counts as
+    // minimised (openbox maximising a window that was to start minimised);
+    // once it is no longer minimised the children follow the size it has.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        RetileAfterResize();
+    }
+}
+
 bool MDIkaven::eventFilter(QObject* watched, QEvent* event) {
     // The area changes its size with the main window, and also when a bar
     // above it (the manual panel) comes or goes: the children follow at once.
@@ -248,6 +269,11 @@ void MDIkaven::Tile(bool oneBelowTheOther) {
         }
         at += step;
     }
+}
+
+void MDIkaven::SetCaption(const QString& caption) {
+    caption_ = caption;
+    setWindowTitle(caption);
 }
 
 void MDIkaven::SetStatusText(const QString& text) { message_->setText(text); }
@@ -310,32 +336,52 @@ void MDIkaven::LoadPlacement() {
     const FileContent content =
         ReadWholeFile(program_.HomeFile(QString::fromLatin1(kPlacementFileName)), 64 * 1024);
     if (content.ok) {
-        ApplyPlacement(ParsePlacement(content.bytes));
+        loaded_ = ParsePlacement(content.bytes);
+        ApplyPlacement(loaded_);
     }
+}
+
+void MDIkaven::ChangeState(Qt::WindowStates state) {
+    if (!testAttribute(Qt::WA_WState_Created) && windowState() == state) {
+        // The state so far is the widget's own: the window is made and told.
+        overrideWindowState(state == Qt::WindowNoState ? Qt::WindowMinimized : Qt::WindowNoState);
+    }
+    setWindowState(state);
+}
+
+void MDIkaven::setVisible(bool visible) {
+    if (visible && !testAttribute(Qt::WA_WState_Created)) {
+        ChangeState(windowState());
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void MDIkaven::ApplyPlacement(const Placement& placement) {
     placedFrame_.reset();
+    placeRequests_ = 0;
+    probe_.reset();
+    Qt::WindowStates state = windowState();
     if (placement.windowState) {
         switch (*placement.windowState) {
             case 0:
-                setWindowState(Qt::WindowNoState);
+                state = Qt::WindowNoState;
                 break;
             case 1:
-                setWindowState(Qt::WindowMinimized);
+                state = Qt::WindowMinimized;
                 break;
             case 2:
                 // The window manager's own maximised state: it sizes the
                 // window to the screen and gives it back its normal size when
                 // the operator restores it.
-                setWindowState(Qt::WindowMaximized);
+                state = Qt::WindowMaximized;
                 break;
             default:
                 break;
         }
     }
     // Edges and sizes only move a normal window.
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+    if (state & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+        ChangeState(state);
         return;
     }
     // The stored edges are those of the frame, title bar included, as the
@@ -355,6 +401,8 @@ void MDIkaven::ApplyPlacement(const Placement& placement) {
     }
     placedFrame_ = frame;
     PlaceFrame();
+    ChangeState(state);
+    PlaceFrame();  // the window made, with whatever frame it knows of so far
 }
 
 void MDIkaven::PlaceFrame() {
@@ -362,18 +410,47 @@ void MDIkaven::PlaceFrame() {
         return;
     }
     // Until the window manager has framed the window its frame is unknown:
-    // the window is placed as if it had none, and placed again once it has.
+    // the window is placed as if it had none, and placed once more when the
+    // frame is known. A window manager that draws no frame (or no window
+    // manager at all) leaves it unknown: the window is then where the
+    // operator puts it.
     const QMargins margins(geometry().left() - frameGeometry().left(),
                            geometry().top() - frameGeometry().top(),
                            frameGeometry().right() - geometry().right(),
                            frameGeometry().bottom() - geometry().bottom());
     const QRect frame =
         OnScreen(QRect(placedFrame_->topLeft(), placedFrame_->size().grownBy(margins)), margins);
-    if (isVisible() && !margins.isNull()) {
-        placedFrame_.reset();  // the window manager has framed it: placed for good
+    const QRect client(frame.topLeft() + QPoint(margins.left(), margins.top()),
+                       frame.size().shrunkBy(margins));
+    const bool onTheScreen =
+        isVisible() && windowHandle() != nullptr && windowHandle()->isExposed();
+    if (!onTheScreen) {
+        if (geometry() != client) {
+            setGeometry(client);
+        }
+        return;
     }
-    resize(frame.size().shrunkBy(margins));
-    move(frame.topLeft());
+    if (margins.isNull()) {
+        // The window system tells the frame with its answer to a change of
+        // the window: it is asked for one pixel more width, and given back
+        // the asked size when no frame has come for a while.
+        if (!probe_) {
+            probe_ = QRect(client.topLeft(), client.size() + QSize(1, 0));
+            probeLooks_ = 0;
+            setGeometry(*probe_);
+        } else if (probeLooks_ >= 10) {
+            placedFrame_.reset();  // no frame: where the operator puts it from now on
+            resize(client.size());
+        }
+        return;
+    }
+    // Framed. A window manager may answer with a place or size of its own:
+    // it is asked again, a few times at most.
+    if (geometry() == client || ++placeRequests_ > 3) {
+        placedFrame_.reset();  // placed for good
+        return;
+    }
+    setGeometry(client);
 }
 
 QRect MDIkaven::OnScreen(QRect frame, const QMargins& margins) const {
@@ -423,19 +500,28 @@ void MDIkaven::showEvent(QShowEvent* event) {
     if (!placedFrame_) {
         return;
     }
-    // A window manager that puts the window where it was asked moves it no
-    // more, so the frame is looked for a while after the window is shown;
-    // without a window manager no frame comes and the look ends.
+    // The window comes on the screen once the window manager (if any) has
+    // framed and mapped it: it is looked for a while after it is shown.
     auto* look = new QTimer(this);
     auto tries = std::make_shared<int>(0);
     connect(look, &QTimer::timeout, this, [this, look, tries] {
+        if (probe_) {
+            ++probeLooks_;
+        }
         PlaceFrame();
-        if (!placedFrame_ || ++*tries >= 40) {
+        if (!placedFrame_ || ++*tries >= 100) {
+            placedFrame_.reset();
             look->deleteLater();
             look->stop();
         }
     });
     look->start(50);
+}
+
+bool MDIkaven::KnowsItsPlace() {
+    // A Wayland compositor places windows itself and tells no client where
+    // they are, nor whether they are minimised.
+    return !QGuiApplication::platformName().startsWith(u"wayland"_s);
 }
 
 void MDIkaven::SavePlacement() {
@@ -445,8 +531,25 @@ void MDIkaven::SavePlacement() {
     } else if (isMaximized()) {
         state = 2;
     }
-    const QByteArray bytes = FormatPlacement(state, ToTwips(y()), ToTwips(x()), ToTwips(width()),
-                                             ToTwips(height()));
+    int top = ToTwips(y());
+    int left = ToTwips(x());
+    int width = ToTwips(this->width());
+    int height = ToTwips(this->height());
+    if (!KnowsItsPlace()) {
+        // What the program cannot see is saved as it was read: the edges
+        // always, a minimised start as such with its size, and the normal
+        // size of a maximised window.
+        top = std::max(loaded_.top.value_or(0), 0);
+        left = std::max(loaded_.left.value_or(0), 0);
+        if (loaded_.windowState == 1 && state == 0) {
+            state = 1;
+        }
+        if (state != 0) {
+            width = loaded_.width.value_or(width);
+            height = loaded_.height.value_or(height);
+        }
+    }
+    const QByteArray bytes = FormatPlacement(state, top, left, width, height);
     // A placement that cannot be written is of no consequence to the operator;
     // the journal notes it.
     static_cast<void>(

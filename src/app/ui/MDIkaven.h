@@ -32,6 +32,10 @@ public:
 
     void SetStatusText(const QString& text);
     QString StatusText() const;
+    // The caption the program gives the window ("KAVEN  [file]"); the title
+    // shown also names a maximised child window, the caption never does.
+    void SetCaption(const QString& caption);
+    const QString& Caption() const { return caption_; }
     void ShowConnected(bool connected);
     void ShowLinkIndicator(bool up);
     void ShowLinkPicture(bool connected);
@@ -59,19 +63,31 @@ public:
     void RunEnded();
 
     void LoadPlacement();
+    // Under Wayland, whose compositor tells no client where its window is,
+    // the edges (and a minimised state and its size) are saved as they were
+    // read.
     void SavePlacement();
+    // False where the window system hides the window's place from it.
+    static bool KnowsItsPlace();
     // The placement applied to this window: state 2 maximises, 1 minimises and
     // 0 restores the stored edges and size; a missing or invalid value leaves
     // the window as it is.
     void ApplyPlacement(const Placement& placement);
 
+    void setVisible(bool visible) override;
+
 protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Sets the window state, and makes the window system's window first
+    // when it was not yet made.
+    void ChangeState(Qt::WindowStates state);
     void BuildStatusBar();
     void BuildToolbar();
     QMdiSubWindow* AddTrackWindow(int track);
@@ -90,6 +106,7 @@ private:
     int ToPixels(int twips) const;
 
     Program& program_;
+    QString caption_;
     std::function<void()> endProcess_;
     bool quitAfterRun_ = false;
     QMdiArea* area_ = nullptr;
@@ -108,6 +125,13 @@ private:
     // Where a normal placement asked for the frame's corner and the inside's
     // size, until the window manager has framed the window.
     std::optional<QRect> placedFrame_;
+    // The placement as read at start-up.
+    Placement loaded_;
+    // Requests of that placement made once the window was framed.
+    int placeRequests_ = 0;
+    // The change asked to learn the frame, and the looks since.
+    std::optional<QRect> probe_;
+    int probeLooks_ = 0;
 };
 
 }  // namespace kaven

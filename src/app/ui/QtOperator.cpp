@@ -145,7 +145,7 @@ void QtOperator::SetBusy(bool busy) {
 
 void QtOperator::SetCaption(const QString& caption) {
     if (window_) {
-        window_->setWindowTitle(caption);
+        window_->SetCaption(caption);
     }
 }
 

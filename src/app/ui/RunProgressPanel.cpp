@@ -57,6 +57,53 @@ private:
     QFont base_;
 };
 
+// A progress bar whose text stays on one line inside it: its font gets
+// smaller (down to three quarters) as the room shrinks, then the text ends
+// in an ellipsis; the whole text is its tooltip.
+class FittedBar final : public QProgressBar {
+public:
+    explicit FittedBar(QWidget* parent) : QProgressBar(parent), base_(font()) {}
+
+    QString text() const override {
+        const QString whole = QProgressBar::text();
+        return QFontMetrics(font()).elidedText(whole, Qt::ElideRight, Room());
+    }
+
+    void SetFittedFormat(const QString& format) {
+        if (format == this->format()) {
+            return;
+        }
+        setFormat(format);
+        setToolTip(format);
+        Fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QProgressBar::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    int Room() const { return std::max(0, contentsRect().width() - 8); }
+
+    void Fit() {
+        QFont fitted = base_;
+        const double largest = base_.pointSizeF();
+        for (double size = largest; size >= largest * 0.75; size -= 0.5) {
+            fitted.setPointSizeF(size);
+            if (QFontMetrics(fitted).horizontalAdvance(QProgressBar::text()) <= Room()) {
+                break;
+            }
+        }
+        if (fitted != font()) {
+            setFont(fitted);
+        }
+    }
+
+    QFont base_;
+};
+
 namespace {
 
 constexpr int kBarRange = 1000;
@@ -65,8 +112,8 @@ int BarValue(double fraction) {
     return static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * kBarRange));
 }
 
-QProgressBar* NewBar(const QString& name, QWidget* parent) {
-    auto* bar = new QProgressBar(parent);
+FittedBar* NewBar(const QString& name, QWidget* parent) {
+    auto* bar = new FittedBar(parent);
     bar->setObjectName(name);
     bar->setRange(0, kBarRange);
     bar->setTextVisible(true);
@@ -117,6 +164,14 @@ QLabel* RunProgressPanel::Where() const {
     return where_;
 }
 
+QProgressBar* RunProgressPanel::UnitBar() const {
+    return unit_;
+}
+
+QProgressBar* RunProgressPanel::WholeBar() const {
+    return whole_;
+}
+
 QLabel* RunProgressPanel::OperatorTime() const {
     return operator_;
 }
@@ -140,10 +195,10 @@ void RunProgressPanel::Refresh() {
                                  : (plateau ? u"konec nejpozději v "_s : u"obsluha v "_s) +
                                        FormatDateTime(view.operatorNeededAt, u"hh:nn"));
     unit_->setValue(BarValue(view.unitFraction));
-    unit_->setFormat(unit + u": zbývá "_s + DurationText(view.unitLeftSeconds));
+    unit_->SetFittedFormat(unit + u": zbývá "_s + DurationText(view.unitLeftSeconds));
     whole_->setValue(BarValue(view.fraction));
-    whole_->setFormat((plateau ? u"celkem: nejvýše "_s : u"START: zbývá "_s) +
-                      DurationText(view.leftSeconds));
+    whole_->SetFittedFormat((plateau ? u"celkem: nejvýše "_s : u"START: zbývá "_s) +
+                            DurationText(view.leftSeconds));
     show();
 }
 

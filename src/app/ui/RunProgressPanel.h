@@ -8,6 +8,7 @@ class QTimer;
 
 namespace kaven {
 
+class FittedBar;
 class FittedLabel;
 class RunProgress;
 
@@ -27,16 +28,16 @@ public:
 
     QLabel* Where() const;
     QLabel* OperatorTime() const;
-    QProgressBar* UnitBar() const { return unit_; }
-    QProgressBar* WholeBar() const { return whole_; }
+    QProgressBar* UnitBar() const;
+    QProgressBar* WholeBar() const;
 
 private:
     RunProgress& progress_;
     int subscription_ = 0;
     FittedLabel* where_;
     FittedLabel* operator_;
-    QProgressBar* unit_;
-    QProgressBar* whole_;
+    FittedBar* unit_;
+    FittedBar* whole_;
     QTimer* tick_;
 };
 

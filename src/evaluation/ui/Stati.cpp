@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace kaven {
@@ -89,7 +91,12 @@ Stati::Stati(Program& program, QWidget* parent)
     for (const Side side : {kAlpha, kBeta}) {
         connect(lists_[side], &Grid::EnterCell, this, [this, side] { Choose(side); });
     }
-    setFixedSize(sizeHint());
+    // Wide enough for the whole caption in the window manager's title bar
+    // (its bold title font, and room for its buttons on either side).
+    QFont title = font();
+    title.setBold(true);
+    const int captionRoom = QFontMetrics(title).horizontalAdvance(windowTitle()) * 6 / 5 + 140;
+    setFixedSize(std::max(sizeHint().width(), captionRoom), sizeHint().height());
 }
 
 Grid* Stati::MakeList(Side side, const QString& name, const QString& heading, float stored) {

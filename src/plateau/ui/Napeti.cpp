@@ -393,12 +393,14 @@ void Napeti::Print() {
             continue;
         }
         const QString name = u"PLATO"_s + QString::number(track) + u".pdf"_s;
-        const std::optional<bool> printed = printer_->Print(
+        const std::optional<PrintOutcome> printed = printer_->Print(
             program_.Op, program_.HomeFile(u"DATA"_s), name,
             [&](QPrinter& printer) { return PrintChart(*charts_[track], printer); });
-        if (printed && !*printed) {
-            program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
-                                    u"Tiskárnu se nepodařilo otevřít."_s);
+        if (printed && !printed->printed) {
+            program_.Op.ShowMessage(
+                MessageIcon::Error, u"Chyba"_s,
+                u"Graf se nepodařilo vytisknout."_s +
+                    (printed->reason.isEmpty() ? QString() : u"\r"_s + printed->reason));
         }
     }
 }

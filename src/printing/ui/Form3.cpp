@@ -2,6 +2,7 @@
 
 #include "app/Operator.h"
 #include "app/Program.h"
+#include "printing/ui/PrintPreview.h"
 #include "printing/ui/ProgramPrinter.h"
 #include "widgets/MyButton.h"
 
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -177,43 +177,33 @@ QString Form3::PdfName() const {
     return (results.isEmpty() ? u"VYSLEDKY"_s : results) + u".pdf"_s;
 }
 
-std::optional<bool> Form3::PreviewAndPrint(PrintedTracks tracks) {
-    printer_.ProposePdfFile(DataFolder(), PdfName());
-    std::optional<bool> outcome;
-    {
-        QPrinter& printer = printer_.Printer();
-        PrepareResultsPage(printer);
-        QPrintPreviewDialog preview(&printer, this);
-        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-        bool printed = false;
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* device) {
-            printed = PrintResults(*device, program_.Tables, caption_, tracks);
-        });
-        if (preview.exec() == QDialog::Accepted) {
-            // The last pages drawn are the ones sent to the printer.
-            outcome = printed;
-        }
-    }
-    printer_.Forget();
-    return outcome;
+bool Form3::Preview(PrintedTracks tracks) {
+    QPrinter paper(QPrinter::HighResolution);
+    paper.setOutputFormat(QPrinter::PdfFormat);
+    paper.setPageLayout(printer_.Printer().pageLayout());
+    PrepareResultsPage(paper);
+    return ShowPrintPreview(
+        paper, [&](QPrinter& pages) { PrintResults(pages, program_.Tables, caption_, tracks); },
+        this);
 }
 
 void Form3::Print(PrintedTracks tracks) {
-    std::optional<bool> printed;
-    if (preview_->isChecked()) {
-        printed = PreviewAndPrint(tracks);
-    } else {
-        printed = printer_.Print(program_.Op, DataFolder(), PdfName(), [&](QPrinter& printer) {
+    if (preview_->isChecked() && !Preview(tracks)) {
+        return;
+    }
+    const std::optional<PrintOutcome> outcome =
+        printer_.Print(program_.Op, DataFolder(), PdfName(), [&](QPrinter& printer) {
             const BusyWhile busy(program_.Op);
             return PrintResults(printer, program_.Tables, caption_, tracks);
         });
-    }
-    if (!printed) {
+    if (!outcome) {
         return;
     }
-    if (!*printed) {
-        program_.Op.ShowMessage(MessageIcon::Error, u"Chyba"_s,
-                                u"Výsledky se nepodařilo vytisknout."_s);
+    if (!outcome->printed) {
+        program_.Op.ShowMessage(
+            MessageIcon::Error, u"Chyba"_s,
+            u"Výsledky se nepodařilo vytisknout."_s +
+                (outcome->reason.isEmpty() ? QString() : u"\r"_s + outcome->reason));
         return;
     }
     accept();

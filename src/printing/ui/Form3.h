@@ -17,9 +17,11 @@ class ProgramPrinter;
 
 // "Tisk výsledků": prints the run tables of track 1, track 2 or both on the
 // program's printer, then closes and says so; where the system has no
-// printer it prints into a PDF file that it asks for. A click on the printer
-// picture opens the printer set-up; with "Náhled před tiskem" ticked each
-// print button first shows the pages, and printing from there prints them.
+// printer it prints into a PDF file that it asks for. It says "printed" only
+// once the print system took the job (or the file is written), and why not
+// otherwise. A click on the printer picture opens the printer set-up; with
+// "Náhled před tiskem" ticked each print button first shows the pages, and
+// printing from there prints them.
 class Form3 : public QDialog {
     Q_OBJECT
 
@@ -41,9 +43,8 @@ protected:
 private:
     void OpenPrinterSetup();
     void Print(PrintedTracks tracks);
-    // Shows the pages first: nothing when closed without printing, else
-    // whether printing from there succeeded.
-    std::optional<bool> PreviewAndPrint(PrintedTracks tracks);
+    // Shows the pages first; true when the operator asked to print them.
+    bool Preview(PrintedTracks tracks);
     QString DataFolder() const;
     QString PdfName() const;
 

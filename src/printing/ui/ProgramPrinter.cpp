@@ -1,15 +1,20 @@
 #include "printing/ui/ProgramPrinter.h"
 
 #include "app/Operator.h"
+#include "printing/PrintSystem.h"
 
 #include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <system_error>
@@ -21,7 +26,28 @@ namespace kaven {
 namespace {
 
 bool SystemHasPrinter() {
+#if KAVEN_WITH_CUPS
+    return PrintSystemHasQueue();
+#else
     return !QPrinterInfo::availablePrinterNames().isEmpty();
+#endif
+}
+
+// The set-up sends the pages into a file of its choice.
+bool PrintsToFile(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+PrintOptions OptionsOf(const QPrinter& printer) {
+    PrintOptions options;
+    options.copies = printer.copyCount();
+    options.collate = printer.collateCopies();
+    if (printer.duplex() == QPrinter::DuplexLongSide) {
+        options.sides = PrintOptions::Sides::LongEdge;
+    } else if (printer.duplex() == QPrinter::DuplexShortSide) {
+        options.sides = PrintOptions::Sides::ShortEdge;
+    }
+    return options;
 }
 
 QString ChoosePdfFile(Operator& op, const QString& folder, const QString& presetName) {
@@ -41,6 +67,20 @@ bool MoveInPlace(const QString& from, const QString& to) {
                             QFile::encodeName(to).toStdString(), error);
     return !error;
 }
+
+// Hides a widget each time it is shown.
+class KeepHidden final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            static_cast<QWidget*>(watched)->hide();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -88,11 +128,54 @@ void ProgramPrinter::Renew(bool keepOutputFile) {
     printer_ = std::move(fresh);
 }
 
-std::optional<bool> ProgramPrinter::Print(Operator& op, const QString& folder,
-                                          const QString& presetName,
-                                          const std::function<bool(QPrinter&)>& draw) {
-    if (!NeedsPdfFile()) {
-        return draw(Printer());
+PrintOutcome ProgramPrinter::PrintToQueue(const std::function<bool(QPrinter&)>& draw) {
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        return {false, u"Dočasný soubor pro tisk se nepodařilo vytvořit."_s};
+    }
+    const QString path = folder.filePath(u"tisk.pdf"_s);
+    QByteArray document;
+    {
+        QPrinter pages(QPrinter::HighResolution);
+        pages.setOutputFormat(QPrinter::PdfFormat);
+        pages.setOutputFileName(path);
+        pages.setPageLayout(printer_->pageLayout());
+        pages.setFullPage(printer_->fullPage());
+        pages.setCreator(u"KAVEN"_s);
+        pages.setDocName(u"KAVEN"_s);
+        if (!draw(pages)) {
+            return {false, u"Stránky se nepodařilo vykreslit."_s};
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {false, u"Stránky se nepodařilo vykreslit."_s};
+    }
+    document = file.readAll();
+    const QString queue =
+        printer_->outputFormat() == QPrinter::NativeFormat ? printer_->printerName() : QString();
+    const PrintHandOver handOver = SubmitPdf(queue, document, u"KAVEN"_s, OptionsOf(*printer_));
+    if (!handOver.Taken()) {
+        return {false, handOver.refusal};
+    }
+    printSystemUsed_ = true;
+    return {true, {}};
+}
+
+std::optional<PrintOutcome> ProgramPrinter::Print(Operator& op, const QString& folder,
+                                                  const QString& presetName,
+                                                  const std::function<bool(QPrinter&)>& draw) {
+    if (HasPrintSystem()) {
+        if (PrintsToFile(*printer_)) {
+            return PrintOutcome{draw(Printer()), {}};
+        }
+        const bool queueChosen = printer_->outputFormat() == QPrinter::NativeFormat &&
+                                 !printer_->printerName().isEmpty();
+        if (queueChosen || printSystemUsed_ || Installed()) {
+            return PrintToQueue(draw);
+        }
+    } else if (!NeedsPdfFile()) {
+        return PrintOutcome{draw(Printer()), {}};
     }
     const QString path = ChoosePdfFile(op, folder, presetName);
     if (path.isEmpty()) {
@@ -109,27 +192,29 @@ std::optional<bool> ProgramPrinter::Print(Operator& op, const QString& folder,
     Renew(false);  // the next print asks again
     printed = printed && MoveInPlace(part, path);
     QFile::remove(part);
-    return printed;
-}
-
-void ProgramPrinter::ProposePdfFile(const QString& folder, const QString& presetName) {
-    if (NeedsPdfFile()) {
-        Printer().setOutputFileName(QDir(folder).filePath(presetName));
-        proposedFile_ = true;
-    }
-}
-
-void ProgramPrinter::Forget() {
-    if (proposedFile_) {
-        Renew(false);
-        proposedFile_ = false;
-    }
+    return PrintOutcome{printed, {}};
 }
 
 void ProgramPrinter::OpenSetup(Operator& op, QWidget* parent) {
     const bool none = !Installed();
     QPrintDialog setup(&Printer(), parent);
+    setup.setWindowTitle(u"Volba tiskárny"_s);
+    // The set-up chooses the printer for the prints that follow; it prints nothing.
+    if (auto* buttons = setup.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok)) {
+            confirm->setText(u"&Ok"_s);
+        }
+    }
     if (none) {
+        // Each print asks for its own file, so none is proposed here; the
+        // dialog shows the file's row again whenever it lays itself out.
+        auto* keepHidden = new KeepHidden(&setup);
+        for (const char* name : {"filename", "fileBrowser", "lOutput"}) {
+            if (auto* field = setup.findChild<QWidget*>(QString::fromLatin1(name))) {
+                field->installEventFilter(keepHidden);
+                field->hide();
+            }
+        }
         auto* column = qobject_cast<QBoxLayout*>(setup.layout());
         if (column != nullptr) {
             auto* why = new QLabel(NoPrinterText(), &setup);

@@ -13,8 +13,18 @@ namespace kaven {
 
 class Operator;
 
+// How a print ended: printed (the print system took the job, or the file is
+// written), or not, and then why when that is known (Czech, one sentence).
+struct PrintOutcome {
+    bool printed = false;
+    QString reason;
+};
+
 // The program's one printer, whose set-up holds from print to print, and the
-// way to a PDF file where the system has no printer at all.
+// way to a PDF file where the system has no printer at all. On Linux the
+// pages are drawn into a PDF document that is handed to the print system,
+// which takes the job or says why not; on Windows they go to the spooler
+// through the printer itself.
 class ProgramPrinter {
 public:
     // `installed` tells whether the system has any printer; by default the
@@ -31,20 +41,15 @@ public:
 
     bool Installed() const;
 
-    // Prints with `draw`. Without a printer in the system, and unless the
-    // set-up chose a file, it first asks "Tisk do PDF…" for a PDF file in
-    // `folder` (proposing `presetName`), asks before replacing one, and the
-    // file is replaced only by a whole document. Nothing when the operator
-    // cancelled; else whether `draw` succeeded.
-    std::optional<bool> Print(Operator& op, const QString& folder, const QString& presetName,
-                              const std::function<bool(QPrinter&)>& draw);
-
-    // Points the printer at a PDF file for a print preview when the system
-    // has no printer, so that printing from the preview proposes `folder`
-    // and `presetName`; Forget() after the preview lets the next print ask
-    // again.
-    void ProposePdfFile(const QString& folder, const QString& presetName);
-    void Forget();
+    // Prints with `draw`, which draws the pages on the printer it is given.
+    // Without a printer in the system, and unless the set-up chose a file or
+    // a print of this run went to the print system (which then is down, and
+    // says so), it first asks "Tisk do PDF…" for a PDF file in `folder`
+    // (proposing `presetName`), asks before replacing one, and the file is
+    // replaced only by a whole document. Nothing when the operator cancelled.
+    std::optional<PrintOutcome> Print(Operator& op, const QString& folder,
+                                      const QString& presetName,
+                                      const std::function<bool(QPrinter&)>& draw);
 
     // The system's printer set-up; with no printer in the system it says
     // why none is listed, and each print still asks for its own PDF file.
@@ -53,10 +58,13 @@ public:
 private:
     bool NeedsPdfFile();
     void Renew(bool keepOutputFile);
+    // Draws into a PDF document on the set-up's paper and hands it to the
+    // print system: the queue chosen in the set-up, else its default queue.
+    PrintOutcome PrintToQueue(const std::function<bool(QPrinter&)>& draw);
 
     std::function<bool()> installed_;
     std::unique_ptr<QPrinter> printer_;
-    bool proposedFile_ = false;
+    bool printSystemUsed_ = false;
 };
 
 // What the printer set-up says when the system has no printer.

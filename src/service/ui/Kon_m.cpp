@@ -11,16 +11,20 @@
 #include "evaluation/GuidelineFile.h"
 #include "service/ServicePassword.h"
 #include "widgets/Grid.h"
+#include "widgets/Twips.h"
 #include "widgets/MyButton.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTableView>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -194,9 +198,17 @@ void Kon_m::BuildGrid(QWidget* face) {
     grid_->SetCols(kWorkingPointColumns);
     grid_->SetFixedRows(1);
     grid_->SetFixedCols(1);
+    // Each column at least as wide as its heading (in bold, as the heading of
+    // the current column shows), so that no heading loses its ends; the grid
+    // scrolls sideways.
+    QFont bold = grid_->font();
+    bold.setBold(true);
+    const QFontMetrics headings(bold);
     for (int column = 0; column < kWorkingPointColumns; ++column) {
-        grid_->SetTextMatrix(0, column, QString::fromUtf16(kColumns[column].header));
-        grid_->SetColWidth(column, kColumns[column].width);
+        const QString heading = QString::fromUtf16(kColumns[column].header);
+        grid_->SetTextMatrix(0, column, heading);
+        const int least = PixelsToTwips(headings.horizontalAdvance(heading) + 12, logicalDpiX());
+        grid_->SetColWidth(column, std::max(kColumns[column].width, least));
     }
     for (int row = 0; row < 3; ++row) {
         grid_->SetRowHeight(row, 300);
