@@ -18,5 +18,8 @@ foreach(file IN LISTS FILES)
   endforeach()
 endforeach()
 if(failures)
-  message(FATAL_ERROR "${failures}Include it by its folder (\"runs/RunDriver.h\") through a library this one links.")
+  # One line per include as it stands (an error message would be wrapped at
+  # the width of the terminal, wherever the long path puts the break).
+  message(NOTICE "${failures}")
+  message(FATAL_ERROR "Include it by its folder (\"runs/RunDriver.h\") through a library this one links.")
 endif()
