@@ -86,14 +86,14 @@ PendingStart NoteStart(Program& p, int track) {
     const QString oldStart = table.Cell(row, StartTime);
     const QString oldB = table.Cell(row, ParamB);
     table.SetCell(row, StartTime, FormatDateTime(p.Time.Now()));
-    if (code == u"VZO" || code == u"UCI") {
+    if (code == RowKind::Sample || code == RowKind::Calibration) {
         try {
             ComputeBFromTimes(table, row);
         } catch (const CalculationFailure&) {
             // a time that cannot be read: the evaluation reports it
         }
     }
-    if (code == u"SPE" && table.Cell(row, Description).isEmpty()) {
+    if (code == RowKind::Spectrum && table.Cell(row, Description).isEmpty()) {
         QString name = QFileInfo(p.ResultsFilePath).fileName();
         if (name.toUpper().endsWith(u".RAD"_s)) {
             name.chop(4);
@@ -201,7 +201,7 @@ private:
             ApplyPendingStart(1);
             ApplyPendingStart(2);
             WriteCounts(1);
-            if (Measured(CodeAt(p_, 2)) && CodeAt(p_, 2) != u"SPE") {
+            if (Measured(CodeAt(p_, 2)) && CodeAt(p_, 2) != RowKind::Spectrum) {
                 WriteCounts(2);
             } else if (p_.RunPosition[2] > 0) {
                 WriteRepeatCount(2);
@@ -249,7 +249,7 @@ private:
                 }
                 completed_ = k;
                 ApplyPendingStart(2);
-                if (code != u"SPE") {
+                if (code != RowKind::Spectrum) {
                     WriteCounts(2);
                 } else {
                     WriteRepeatCount(2);
@@ -374,9 +374,9 @@ private:
         const QString code = CodeAt(p_, track);
         const QString pair = FormatNumber(Total(track), u"######0") + u'/' +
                              FormatNumber(completed_ * p_.MeasureTime, u"#####0");
-        if (code == u"POZ") {
+        if (code == RowKind::Background) {
             p_.Tables[track].SetCell(row, BackgroundCounts, pair);
-        } else if (code == u"VZO" || code == u"UCI" || code == u"PRB") {
+        } else if (code == RowKind::Sample || code == RowKind::Calibration || code == RowKind::WorkingPointCheck) {
             p_.Tables[track].SetCell(row, SampleCounts, pair);
         }
         WriteRepeatCount(track);
@@ -401,11 +401,11 @@ private:
     void Evaluate(int track) {
         const int row = p_.RunPosition[track];
         const QString code = CodeAt(p_, track);
-        if (code == u"SPE") {
+        if (code == RowKind::Spectrum) {
             if (w_.finishSpectrumRow) {
                 w_.finishSpectrumRow(track);
             }
-        } else if (code == u"POZ") {
+        } else if (code == RowKind::Background) {
             RunTable& table = p_.Tables[track];
             CalculationTrap trap(p_.Op, CalculationTrap::Mode::Ending);
             trap.Run([&] {
@@ -416,12 +416,12 @@ private:
                                   FormatNumber(background.time, u"#####0"));
                 SaveChamberBackground(p_, track, row, Total(track), background.time, true);
             });
-        } else if (code == u"VZO") {
+        } else if (code == RowKind::Sample) {
             zeroQuantiles_.BeforeSampleRow();
             EvaluateSampleRow(p_, track, row);
-        } else if (code == u"UCI") {
+        } else if (code == RowKind::Calibration) {
             CalibrateEfficiencyRow(p_, track, row);
-        } else if (code == u"PRB") {
+        } else if (code == RowKind::WorkingPointCheck) {
             CheckWorkingPoint(p_, track, row);
         }
     }
