@@ -4,6 +4,8 @@
 
 #include "RealFrame.h"
 
+#include <QDateTime>
+
 #include "app/Placement.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,8 @@ TEST(MenuBar, AltOOpensOknaFirstAndOProgramuNext) {
     Kaven kaven;
     StartNormal(kaven);
     Keys({u"alt+o"_s});
-    ASSERT_TRUE(kaven.WaitMenu(true)) << "\"Okna\" did not open\n" << kaven.Describe().toStdString();
+    ASSERT_TRUE(kaven.WaitMenu(true)) << "\"Okna\" did not open\n"
+                                      << kaven.Describe().toStdString();
     KeepScreenshot(Screenshot(), u"menubar-alt-o-first"_s);
     EXPECT_TRUE(kaven.Windows(u"^O programu"_s).isEmpty());
     Keys({u"alt+o"_s});
@@ -67,18 +70,27 @@ TEST(MenuBar, AltOOpensOknaFirstAndOProgramuNext) {
 // the machine: the same picture in each.
 TEST(StatusBar, TheDateIsTheSameInEveryLanguage) {
     QList<QImage> dates;
-    for (const QString& language : {u"C.UTF-8"_s, u"en_US.UTF-8"_s, u"cs_CZ.UTF-8"_s}) {
-        SCOPED_TRACE(language.toStdString());
-        Kaven kaven;
-        kaven.SetEnvironment(u"LC_ALL"_s, language);
-        kaven.SetEnvironment(u"LANG"_s, language);
-        StartNormal(kaven);
-        // Panel 3, left of the two link indicators at the bar's right end.
-        const QRect client = ClientGeometry(kaven.MainWindow());
-        const QRect date(client.width() - 210, client.height() - 20, 110, 18);
-        KeepScreenshot(Screenshot(), u"statusbar-date-"_s + language);
-        dates.append(Screenshot(date.translated(client.topLeft())));
-        EXPECT_GT(TextPixels(kaven, date), 20);
+    // The clock stands beside the date: the three pictures are taken within
+    // one minute, or all again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString minute = QDateTime::currentDateTime().toString(u"yyyyMMddhhmm"_s);
+        dates.clear();
+        for (const QString& language : {u"C.UTF-8"_s, u"en_US.UTF-8"_s, u"cs_CZ.UTF-8"_s}) {
+            SCOPED_TRACE(language.toStdString());
+            Kaven kaven;
+            kaven.SetEnvironment(u"LC_ALL"_s, language);
+            kaven.SetEnvironment(u"LANG"_s, language);
+            StartNormal(kaven);
+            // Panel 3, left of the two link indicators at the bar's right end.
+            const QRect client = ClientGeometry(kaven.MainWindow());
+            const QRect date(client.width() - 210, client.height() - 20, 110, 18);
+            KeepScreenshot(Screenshot(), u"statusbar-date-"_s + language);
+            dates.append(Screenshot(date.translated(client.topLeft())));
+            EXPECT_GT(TextPixels(kaven, date), 20);
+        }
+        if (QDateTime::currentDateTime().toString(u"yyyyMMddhhmm"_s) == minute) {
+            break;
+        }
     }
     EXPECT_TRUE(dates[0] == dates[1]) << "C and English differ";
     EXPECT_TRUE(dates[0] == dates[2]) << "C and Czech differ";
