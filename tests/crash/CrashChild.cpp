@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
     DeadPort port;
     Program program(QDir(QString::fromLocal8Bit(argv[2])), op, clock, sound, port);
     program.settings.PortNumber = 0;
+    program.SimulationRandom.seed(kTestSimulationSeed);
     // The detectors at a working point: a series at 0 V would ask first.
     program.settings.Hv[1] = 650;
     program.settings.Hv[2] = 650;

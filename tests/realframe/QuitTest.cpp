@@ -19,15 +19,7 @@ TEST(Quit, TheWindowManagersCloseAsksAndOnlyYesEnds) {
     EXPECT_EQ(WindowName(kaven.MainWindow()), u"KAVEN"_s);
 
     Keys({u"alt+F4"_s});
-    XWindow question = kaven.WaitWindow(u"^Otázka$"_s);
-    if (!question.valid()) {
-        // The window manager now and then lets a close go by on a loaded
-        // machine (as Kaven::Quit allows for): the program asks on every
-        // close, so the main window is closed once more.
-        kaven.Activate(kaven.MainWindow());
-        Keys({u"alt+F4"_s});
-        question = kaven.WaitWindow(u"^Otázka$"_s);
-    }
+    const XWindow question = kaven.WaitWindow(u"^Otázka$"_s);
     ASSERT_TRUE(question.valid()) << kaven.Describe().toStdString();
     ASSERT_TRUE(kaven.WaitActive(question));
     Keys({u"Return"_s});  // "no" is the default answer

@@ -40,6 +40,12 @@ struct PingLine {
     xcb_atom_t protocols = 0;
     xcb_atom_t ping = 0;
     quint32 serial = 0;
+    // A window of the test's own, never shown, whose frame extents the window
+    // manager is asked for: its answer comes after every event it was given
+    // before the question.
+    xcb_window_t probe = 0;
+    xcb_atom_t requestFrameExtents = 0;
+    xcb_atom_t frameExtents = 0;
 
     ~PingLine() {
         if (connection != nullptr) {
@@ -86,8 +92,56 @@ bool OpenPingLine(PingLine& line, const QString& display) {
     xcb_change_window_attributes(line.connection, line.root, XCB_CW_EVENT_MASK, &mask);
     line.protocols = Atom(line.connection, "WM_PROTOCOLS");
     line.ping = Atom(line.connection, "_NET_WM_PING");
+    line.requestFrameExtents = Atom(line.connection, "_NET_REQUEST_FRAME_EXTENTS");
+    line.frameExtents = Atom(line.connection, "_NET_FRAME_EXTENTS");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(line.connection)).data;
+    line.probe = xcb_generate_id(line.connection);
+    const uint32_t probeMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(line.connection, XCB_COPY_FROM_PARENT, line.probe, line.root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, XCB_CW_EVENT_MASK, &probeMask);
     xcb_flush(line.connection);
-    return line.protocols != 0 && line.ping != 0;
+    return line.protocols != 0 && line.ping != 0 && line.requestFrameExtents != 0 &&
+           line.frameExtents != 0;
+}
+
+// Asks the window manager for the frame extents of the probe and waits until
+// it has set them. It handles the events of the server in order, so by then
+// it has handled every one that came before the question, and the server has
+// carried out what it asked for while handling them. A window manager that
+// has only just come up may not listen yet, and a question nobody listens to
+// is lost: it is asked again until it is answered.
+bool WindowManagerRoundTrip(PingLine& line, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool answered = false;
+    while (!answered && xcb_connection_has_error(line.connection) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        xcb_delete_property(line.connection, line.probe, line.frameExtents);
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = line.probe;
+        event.type = line.requestFrameExtents;
+        xcb_send_event(line.connection, 0, line.root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(line.connection);
+        WaitUntil(
+            [&] {
+                while (xcb_generic_event_t* got = xcb_poll_for_event(line.connection)) {
+                    if ((got->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                        const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(got);
+                        answered = answered || (change->window == line.probe &&
+                                                change->atom == line.frameExtents &&
+                                                change->state == XCB_PROPERTY_NEW_VALUE);
+                    }
+                    std::free(got);
+                }
+                return answered || xcb_connection_has_error(line.connection) != 0;
+            },
+            250ms);
+    }
+    return answered;
 }
 
 // Sends one ping to `window` and waits for its answer.
@@ -121,6 +175,39 @@ bool Ping(PingLine& line, xcb_window_t window, std::chrono::milliseconds limit) 
         },
         limit);
     return answered;
+}
+
+// Shows a small window of the test's own and waits until the window manager
+// manages it, then takes it away. Every window manager manages the windows
+// it is given in the order of its events, so by then it has handled every
+// event that came before the window. For the start of the desktop only: the
+// window takes the focus while it is there.
+bool ManagedWindowRoundTrip(PingLine& line, std::chrono::milliseconds limit) {
+    const xcb_atom_t wmState = Atom(line.connection, "WM_STATE");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(line.connection)).data;
+    const xcb_window_t window = xcb_generate_id(line.connection);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(line.connection, XCB_COPY_FROM_PARENT, window, line.root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+    xcb_map_window(line.connection, window);
+    xcb_flush(line.connection);
+    bool managed = false;
+    WaitUntil(
+        [&] {
+            while (xcb_generic_event_t* got = xcb_poll_for_event(line.connection)) {
+                if ((got->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                    const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(got);
+                    managed = managed || (change->window == window && change->atom == wmState &&
+                                          change->state == XCB_PROPERTY_NEW_VALUE);
+                }
+                std::free(got);
+            }
+            return managed || xcb_connection_has_error(line.connection) != 0;
+        },
+        limit);
+    xcb_destroy_window(line.connection, window);
+    xcb_flush(line.connection);
+    return managed;
 }
 
 std::unique_ptr<DesktopProcesses>& TheDesktop() {
@@ -261,7 +348,37 @@ bool Desktop::Start(QString* why) {
                QString::fromLocal8Bit(d.windowManager.readAllStandardError());
         return false;
     }
+    // The first key that the test's input device sends after the window
+    // manager has come up gives the server's keyboard that device's keymap.
+    // The window manager answers the change by letting go of all its key
+    // bindings and taking them again, and a binding pressed in between (a
+    // test's Alt+F4) reaches the program as plain keys: no close. So one key
+    // that nobody binds goes first, once the window manager has started, and
+    // the window manager is waited for until it has taken its bindings again.
+    if (!ManagedWindowRoundTrip(d.line, 10s)) {
+        *why = manager + u" manages no window"_s;
+        return false;
+    }
+    Tool(u"xdotool"_s, {u"key"_s, u"shift"_s});
+    if (!ManagedWindowRoundTrip(d.line, 10s)) {
+        *why = manager + u" manages no window after the first key"_s;
+        return false;
+    }
     return true;
+}
+
+bool WindowManagerCaughtUp(std::chrono::milliseconds limit) {
+    const std::unique_ptr<DesktopProcesses>& desktop = TheDesktop();
+    // Fluxbox announces the question of the frame extents but leaves it
+    // unanswered for a window it does not manage.
+    if (!desktop || !Desktop::Managed() || Desktop::WindowManager() == u"fluxbox") {
+        return true;
+    }
+    const bool caughtUp = WindowManagerRoundTrip(desktop->line, limit);
+    if (!caughtUp) {
+        std::fprintf(stderr, "no answer from the window manager\n");
+    }
+    return caughtUp;
 }
 
 bool ProgramCaughtUp(std::chrono::milliseconds limit) {
@@ -366,10 +483,24 @@ QString KeepScreenshot(const QImage& image, const QString& name) {
     return path;
 }
 
+namespace {
+
+// After keys from xdotool: a letter that the keymap lacks is typed through a
+// key bound to it for the moment and freed again, each a change of the keymap
+// that the window manager answers by taking its key bindings anew. It is
+// waited for, so that the next binding pressed (Alt+F4) finds them in place;
+// then the program.
+void InputHandled() {
+    WindowManagerCaughtUp();
+    ProgramCaughtUp();
+}
+
+}  // namespace
+
 void Keys(const QStringList& keys) {
     for (const QString& key : keys) {
         Tool(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, key});
-        ProgramCaughtUp();
+        InputHandled();
     }
 }
 
@@ -403,7 +534,7 @@ bool WaitScreenStill(const QRect& area, std::chrono::milliseconds limit) {
 
 void Type(const QString& text) {
     Tool(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, text});
-    ProgramCaughtUp();
+    InputHandled();
 }
 
 void Click(QPoint at, int button) {
@@ -635,16 +766,7 @@ bool Kaven::Quit() {
     }
     const QString close = Desktop::Managed() ? u"alt+F4"_s : u"ctrl+x"_s;
     Keys({close});
-    XWindow question = WaitWindow(u"^Otázka$"_s, 5s);
-    if (!question.valid()) {
-        // Now and then the window manager lets the key go by (about one close
-        // in a hundred under openbox on a loaded machine); the program asks
-        // on every close, so it is closed once more.
-        std::fprintf(stderr, "quit: no question after the first close, closing again\n");
-        Activate(main_);
-        Keys({close});
-        question = WaitWindow(u"^Otázka$"_s, 10s);
-    }
+    const XWindow question = WaitWindow(u"^Otázka$"_s, 10s);
     if (!question.valid()) {
         std::fprintf(stderr, "quit: no question\n%s", qPrintable(Describe()));
         return false;

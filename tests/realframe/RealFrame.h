@@ -79,14 +79,19 @@ QImage Screenshot(const QRect& area = {});
 // person to look at) and returns the path.
 QString KeepScreenshot(const QImage& image, const QString& name);
 
+// Waits until the window manager has handled every event the X server gave
+// it so far (it answers a question behind them); at once on a bare server
+// and under fluxbox, which leaves the question unanswered.
+bool WindowManagerCaughtUp(std::chrono::milliseconds limit = 5s);
+
 // Waits until the program started last has handled every event the X
 // server gave it so far (it answers a ping of the window manager's kind
 // behind them); at once when no program runs.
 bool ProgramCaughtUp(std::chrono::milliseconds limit = 5s);
 
 // Keys in xdotool's notation ("ctrl+Tab", "Return", "F2") to the window that
-// has the focus, one after the other; each returns once the program has
-// handled what it sent.
+// has the focus, one after the other; each returns once the window manager
+// and the program have handled what it sent.
 void Keys(const QStringList& keys);
 void Type(const QString& text);
 // Keys whose effect is only drawn (a child window inside the main window, which

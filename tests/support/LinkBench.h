@@ -16,6 +16,7 @@ namespace kaven {
 struct LinkBench {
     explicit LinkBench(sim::Faults faults = {}, int baud = 0) : model(11, faults, baud) {
         program.settings.PortNumber = 1;
+        program.SimulationRandom.seed(kTestSimulationSeed);
         // The detectors at a working point: a START at 0 V asks first.
         program.settings.Hv[1] = 650;
         program.settings.Hv[2] = 650;

@@ -8,6 +8,10 @@
 
 namespace kaven {
 
+// The seed of the simulated spectra (a program without an instrument) in
+// every test: a test sees the same counts at every run.
+inline constexpr unsigned kTestSimulationSeed = 2222;
+
 // Sound that records what it was asked to play.
 class RecordingSound final : public Sound {
 public:

@@ -13,7 +13,10 @@ namespace kaven {
 
 // A program in a fresh temporary program folder with scripted services.
 struct TestProgram {
-    TestProgram() { program->SetJournal(journal); }
+    TestProgram() {
+        program->SetJournal(journal);
+        program->SimulationRandom.seed(kTestSimulationSeed);
+    }
 
     QTemporaryDir folder;
     ScriptedOperator op;
