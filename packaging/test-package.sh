@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the release preset and tries it in a fresh
+# Builds the Debian package from the release preset (or from the optimised
+# build folder given as its argument, which scripts/test passes so that one
+# build serves both) and tries it in a fresh
 # dpkg root: installs it there (its dependencies checked against the packages
 # of this machine), runs the installed kaven-cli, starts the installed kaven
 # in a fresh user account under Xvfb with a window manager
@@ -10,11 +12,23 @@ cd "$(dirname "$0")/.."
 started=$(date +%s)
 fail() { echo "package test FAILED: $*" >&2; exit 1; }
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target kaven kaven-cli kaven-sim kaven-demo-folder kaven-assets -j "$(nproc)"
-rm -f build/release/kaven_*.deb
-(cd build/release && cpack -G DEB >/dev/null)
-debs=(build/release/kaven_*.deb)
+build=${1:-}
+targets=(kaven kaven-cli kaven-sim kaven-demo-folder kaven-assets)
+if [ -z "$build" ]; then
+  build=build/release
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target "${targets[@]}" -j "$(nproc)"
+else
+  type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null)
+  case "$type" in
+    Release|RelWithDebInfo|MinSizeRel) ;;
+    *) fail "$build is no optimised build (CMAKE_BUILD_TYPE ${type:-missing})" ;;
+  esac
+  cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
+fi
+rm -f "$build"/kaven_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+debs=("$build"/kaven_*.deb)
 [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package"
 deb=${debs[0]}
 

@@ -15,6 +15,10 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,8 +184,10 @@ bool Ping(PingLine& line, xcb_window_t window, std::chrono::milliseconds limit) 
 // Shows a small window of the test's own and waits until the window manager
 // manages it, then takes it away. Every window manager manages the windows
 // it is given in the order of its events, so by then it has handled every
-// event that came before the window. For the start of the desktop only: the
-// window takes the focus while it is there.
+// event that came before the window. A window manager that is still coming
+// up may let the request to show a window go by (openbox drops the events of
+// its start), so a window not managed soon is withdrawn and shown anew. For
+// the start of the desktop only: the window takes the focus while it is there.
 bool ManagedWindowRoundTrip(PingLine& line, std::chrono::milliseconds limit) {
     const xcb_atom_t wmState = Atom(line.connection, "WM_STATE");
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(line.connection)).data;
@@ -189,22 +195,27 @@ bool ManagedWindowRoundTrip(PingLine& line, std::chrono::milliseconds limit) {
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(line.connection, XCB_COPY_FROM_PARENT, window, line.root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
-    xcb_map_window(line.connection, window);
-    xcb_flush(line.connection);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     bool managed = false;
-    WaitUntil(
-        [&] {
-            while (xcb_generic_event_t* got = xcb_poll_for_event(line.connection)) {
-                if ((got->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                    const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(got);
-                    managed = managed || (change->window == window && change->atom == wmState &&
-                                          change->state == XCB_PROPERTY_NEW_VALUE);
+    while (!managed && xcb_connection_has_error(line.connection) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        xcb_unmap_window(line.connection, window);
+        xcb_map_window(line.connection, window);
+        xcb_flush(line.connection);
+        WaitUntil(
+            [&] {
+                while (xcb_generic_event_t* got = xcb_poll_for_event(line.connection)) {
+                    if ((got->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                        const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(got);
+                        managed = managed || (change->window == window && change->atom == wmState &&
+                                              change->state == XCB_PROPERTY_NEW_VALUE);
+                    }
+                    std::free(got);
                 }
-                std::free(got);
-            }
-            return managed || xcb_connection_has_error(line.connection) != 0;
-        },
-        limit);
+                return managed || xcb_connection_has_error(line.connection) != 0;
+            },
+            500ms);
+    }
     xcb_destroy_window(line.connection, window);
     xcb_flush(line.connection);
     return managed;
@@ -285,8 +296,20 @@ QRect Desktop::WorkArea() {
                  values[2].trimmed().toInt(), values[3].trimmed().toInt());
 }
 
+namespace {
+
+// The server and the window manager end with the test process, also when it
+// is killed (a test's time ran out): none is left holding a display.
+void EndsWithTheTest(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+}  // namespace
+
 bool Desktop::Start(QString* why) {
     auto desktop = std::make_unique<DesktopProcesses>();
+    EndsWithTheTest(desktop->server);
+    EndsWithTheTest(desktop->windowManager);
     desktop->server.setProcessChannelMode(QProcess::SeparateChannels);
     desktop->server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
                                      u"%1x%2x24"_s.arg(Size().width()).arg(Size().height()),
