@@ -108,6 +108,27 @@ bool OpenPingLine(PingLine& line, const QString& display) {
            line.frameExtents != 0;
 }
 
+// Reads the events of the test's connection for at most `limit` and says
+// whether one of them set `atom` on `window`; the others are dropped.
+bool WaitForNewValue(PingLine& line, xcb_window_t window, xcb_atom_t atom,
+                     std::chrono::milliseconds limit) {
+    bool set = false;
+    WaitUntil(
+        [&] {
+            while (xcb_generic_event_t* got = xcb_poll_for_event(line.connection)) {
+                if ((got->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                    const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(got);
+                    set = set || (change->window == window && change->atom == atom &&
+                                  change->state == XCB_PROPERTY_NEW_VALUE);
+                }
+                std::free(got);
+            }
+            return set || xcb_connection_has_error(line.connection) != 0;
+        },
+        limit);
+    return set;
+}
+
 // Asks the window manager for the frame extents of the probe and waits until
 // it has set them. It handles the events of the server in order, so by then
 // it has handled every one that came before the question, and the server has
@@ -130,20 +151,7 @@ bool WindowManagerRoundTrip(PingLine& line, std::chrono::milliseconds limit) {
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
         xcb_flush(line.connection);
-        WaitUntil(
-            [&] {
-                while (xcb_generic_event_t* got = xcb_poll_for_event(line.connection)) {
-                    if ((got->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                        const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(got);
-                        answered = answered || (change->window == line.probe &&
-                                                change->atom == line.frameExtents &&
-                                                change->state == XCB_PROPERTY_NEW_VALUE);
-                    }
-                    std::free(got);
-                }
-                return answered || xcb_connection_has_error(line.connection) != 0;
-            },
-            250ms);
+        answered = WaitForNewValue(line, line.probe, line.frameExtents, 250ms);
     }
     return answered;
 }
@@ -185,8 +193,9 @@ bool Ping(PingLine& line, xcb_window_t window, std::chrono::milliseconds limit) 
 // manages it, then takes it away. Every window manager manages the windows
 // it is given in the order of its events, so by then it has handled every
 // event that came before the window. A window manager that is still coming
-// up may let the request to show a window go by (openbox drops the events of
-// its start), so a window not managed soon is withdrawn and shown anew. For
+// up may let the request to show a window go by (openbox did so now and then
+// in its first moments), so a window not managed soon is withdrawn and shown
+// anew. For
 // the start of the desktop only: the window takes the focus while it is there.
 bool ManagedWindowRoundTrip(PingLine& line, std::chrono::milliseconds limit) {
     const xcb_atom_t wmState = Atom(line.connection, "WM_STATE");
@@ -202,19 +211,7 @@ bool ManagedWindowRoundTrip(PingLine& line, std::chrono::milliseconds limit) {
         xcb_unmap_window(line.connection, window);
         xcb_map_window(line.connection, window);
         xcb_flush(line.connection);
-        WaitUntil(
-            [&] {
-                while (xcb_generic_event_t* got = xcb_poll_for_event(line.connection)) {
-                    if ((got->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                        const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(got);
-                        managed = managed || (change->window == window && change->atom == wmState &&
-                                              change->state == XCB_PROPERTY_NEW_VALUE);
-                    }
-                    std::free(got);
-                }
-                return managed || xcb_connection_has_error(line.connection) != 0;
-            },
-            500ms);
+        managed = WaitForNewValue(line, window, wmState, 500ms);
     }
     xcb_destroy_window(line.connection, window);
     xcb_flush(line.connection);
